@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages Tarvik needs to build, test and run. Idempotent: does nothing
+# when everything is installed already.
+set -euo pipefail
+
+packages=(
+    build-essential cmake ninja-build pkg-config   # compiler and build
+    qt6-base-dev qt6-base-dev-tools                 # Qt Core, Network, Gui, Widgets, Test
+    qt6-svg-dev libqt6svg6-dev                      # the side bar and page icons are SVG
+    qt6-webengine-dev libqt6webenginewidgets6       # the ranking page's web view
+    libgtest-dev libgmock-dev                       # the test suite
+    libpci-dev pci.ids                              # naming PCI graphics devices
+    libcpp-httplib-dev libssl-dev                   # the scoring server and the tests' loopback peers
+    libsqlite3-dev                                  # the scoring server's storage
+    7zip                                            # 7zz, run by the processor benchmark's adapter
+    smartmontools                                   # smartctl, run by the disk model tool
+    xvfb xauth x11-utils imagemagick                # a display for screenshots and the app on headless machines
+    fonts-noto-cjk                                  # the interface's Chinese text
+    procps                                          # free, used when comparing usage figures
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -eq 0 ]; then
+    exit 0
+fi
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then
+    sudo="sudo"
+fi
+echo "Installing: ${missing[*]}"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,31 @@
+#include "platform/Services.h"
+
+#include "util/Bundle.h"
+#include "util/UserDefaults.h"
+
+#include <QStandardPaths>
+
+#if defined(Q_OS_LINUX)
+#include "platform/linux/LinuxFileSystemInfo.h"
+#include "platform/linux/LinuxMemoryInfo.h"
+#include "platform/linux/LinuxProcessorTicks.h"
+#else
+#error "Tarvik has platform services for Linux only so far"
+#endif
+
+namespace tarvik {
+
+Services platformServices(const Sysroot& root) {
+    Services services;
+#if defined(Q_OS_LINUX)
+    services.processorTicks = std::make_shared<LinuxProcessorTicks>(root);
+    services.memoryInfo = std::make_shared<LinuxMemoryInfo>(root);
+    services.fileSystemInfo = std::make_shared<LinuxFileSystemInfo>();
+#endif
+    services.bundlePath = mainBundlePath();
+    services.documentsPath = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    services.defaults = &UserDefaults::standard();
+    return services;
+}
+
+} // namespace tarvik

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/FileSystemInfo.h"
+#include "platform/MemoryInfo.h"
+#include "platform/ProcessorTicks.h"
+#include "platform/Sysroot.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace tarvik {
+
+class UserDefaults;
+
+// The data sources the pages and the CLI work from, gathered in one place so that tests can fill
+// it with recordings and fixtures. The application fills it from the running platform.
+struct Services {
+    std::shared_ptr<ProcessorTicksSource> processorTicks;
+    std::shared_ptr<MemoryInfoSource> memoryInfo;
+    std::shared_ptr<FileSystemInfoSource> fileSystemInfo;
+    // The application bundle whose Contents/Resources hold the tools.
+    QString bundlePath;
+    // The folder whose volume the disk figure describes (the user's documents folder).
+    QString documentsPath;
+    // Not owned; the standard store unless a test supplies another.
+    UserDefaults* defaults = nullptr;
+};
+
+// Services of the running platform, reading below `root`, with the standard defaults store and
+// the bundle found from the executable.
+Services platformServices(const Sysroot& root = Sysroot::fromEnvironment());
+
+} // namespace tarvik

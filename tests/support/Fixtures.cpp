@@ -1,0 +1,51 @@
+#include "support/Fixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace tarvik::test {
+
+QString fixturePath(const QString& relative) {
+    return QStringLiteral(TARVIK_TEST_FIXTURES "/") + relative;
+}
+
+QByteArray readFixture(const QString& relative) {
+    QFile file(fixturePath(relative));
+    if (!file.open(QIODevice::ReadOnly)) {
+        qFatal("missing fixture %s", qPrintable(relative));
+    }
+    return file.readAll();
+}
+
+TempTree::TempTree() {
+    if (!m_dir.isValid()) {
+        qFatal("cannot create a temporary folder");
+    }
+}
+
+QString TempTree::path() const {
+    return m_dir.path();
+}
+
+QString TempTree::path(const QString& relative) const {
+    return m_dir.path() + u'/' + relative;
+}
+
+QString TempTree::write(const QString& relative, const QByteArray& contents) const {
+    const QString full = path(relative);
+    QDir().mkpath(QFileInfo(full).absolutePath());
+    QFile file(full);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(contents) != contents.size()) {
+        qFatal("cannot write %s", qPrintable(full));
+    }
+    return full;
+}
+
+QString TempTree::writeScript(const QString& relative, const QByteArray& body) const {
+    const QString full = write(relative, "#!/bin/sh\n" + body);
+    QFile::setPermissions(full, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return full;
+}
+
+} // namespace tarvik::test

@@ -1,0 +1,113 @@
+#include "util/CommandRunner.h"
+
+#include <QFile>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <csignal>
+#include <vector>
+
+using tarvik::runCommand;
+
+namespace {
+
+const QString kBash = QStringLiteral("/bin/bash");
+
+// The state letter of /proc/<pid>/stat, or '-' once the process is gone entirely.
+char processState(pid_t pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) {
+        return '-';
+    }
+    const QByteArray line = stat.readAll();
+    const qsizetype close = line.lastIndexOf(')');
+    return close >= 0 && close + 2 < line.size() ? line.at(close + 2) : '?';
+}
+
+} // namespace
+
+TEST(CommandRunner, ReturnsStandardOutputOfDirectChild) {
+    EXPECT_EQ(runCommand(QStringLiteral("/bin/echo"), {QStringLiteral("hello"), QStringLiteral("world")}),
+              QStringLiteral("hello world\n"));
+}
+
+TEST(CommandRunner, MissingLaunchPathGivesEmptyText) {
+    EXPECT_EQ(runCommand(QStringLiteral("/nonexistent/tool"), {}, QStringLiteral("-")), QString());
+    EXPECT_EQ(runCommand(QString(), {}), QString());
+}
+
+TEST(CommandRunner, OutputThatIsNotUtf8GivesTheCallersFallback) {
+    EXPECT_EQ(runCommand(kBash, {QStringLiteral("-c"), QStringLiteral("printf 'board-id\\xff\\xfe'")}, QStringLiteral("-")),
+              QStringLiteral("-"));
+    EXPECT_EQ(runCommand(kBash, {QStringLiteral("-c"), QStringLiteral("printf '\\xc3'")}), QString());
+    EXPECT_EQ(runCommand(kBash, {QStringLiteral("-c"), QStringLiteral("printf '℃ 转/分'")}, QStringLiteral("-")),
+              QStringLiteral("℃ 转/分"));
+}
+
+TEST(CommandRunner, ArgumentsWithSpacesArriveWhole) {
+    const QString out = runCommand(kBash, {QStringLiteral("-c"), QStringLiteral("printf '[%s]' \"$@\""),
+                                           QStringLiteral("_"), QStringLiteral("a b"), QStringLiteral(" c "),
+                                           QStringLiteral("$HOME;ls")});
+    EXPECT_EQ(out, QStringLiteral("[a b][ c ][$HOME;ls]"));
+}
+
+TEST(CommandRunner, StandardErrorIsNotCaptured) {
+    EXPECT_EQ(runCommand(kBash, {QStringLiteral("-c"), QStringLiteral("echo out; echo err >&2")}),
+              QStringLiteral("out\n"));
+}
+
+TEST(CommandRunner, ChildThatClosesItsOutputAndSleepsOnDoesNotHoldTheRunner) {
+    pid_t child = -1;
+    const QString out = runCommand(kBash, {QStringLiteral("-c"), QStringLiteral("echo early; exec >&-; sleep 60")},
+                                   QString(), [&](pid_t pid) {
+                                       if (pid > 0) {
+                                           child = pid;
+                                       }
+                                   });
+    EXPECT_EQ(out, QStringLiteral("early\n"));
+    ASSERT_GT(child, 0);
+    // Still alive (running or asleep) after the runner returned.
+    EXPECT_NE(processState(child), '-');
+    EXPECT_NE(processState(child), 'Z');
+    tarvik::terminateChildGroup(child);
+}
+
+TEST(CommandRunner, FinishedChildrenAreReapedNotLeftAsZombies) {
+    std::vector<pid_t> children;
+    for (int i = 0; i < 5; ++i) {
+        runCommand(QStringLiteral("/bin/true"), {}, QString(), [&](pid_t pid) {
+            if (pid > 0) {
+                children.push_back(pid);
+            }
+        });
+    }
+    ASSERT_EQ(children.size(), 5u);
+    for (pid_t pid : children) {
+        // The reaper runs in the background; poll until the process entry is gone.
+        for (int tries = 0; tries < 500 && processState(pid) != '-'; ++tries) {
+            QThread::msleep(10);
+        }
+        EXPECT_EQ(processState(pid), '-') << "child " << pid << " left behind";
+    }
+}
+
+TEST(CommandRunner, TerminatingTheGroupEndsTheToolAndWhatItStarted) {
+    std::atomic<pid_t> child{-1};
+    QThread* runner = QThread::create([&] {
+        runCommand(kBash, {QStringLiteral("-c"), QStringLiteral("sleep 60 & sleep 60; echo never")}, QString(),
+                   [&](pid_t pid) {
+                       if (pid > 0) {
+                           child = pid;
+                       }
+                   });
+    });
+    runner->start();
+    while (child.load() <= 0) {
+        QThread::msleep(5);
+    }
+    tarvik::terminateChildGroup(child.load());
+    EXPECT_TRUE(runner->wait(20000));
+    delete runner;
+}
