@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace tarvik::diskio {
+
+// Where a write step positions before writing.
+inline constexpr qint64 kAtEnd = -1;
+
+// One timed write step: open the file for writing, position (at `offset`, or at the end),
+// write all `size` bytes, flush them to the storage device, close. False on any failure, with
+// the reason in `error`.
+bool writeStep(const QString& path, qint64 offset, const char* data, qint64 size, QString* error);
+
+// Deletes the file if present and creates it empty. False when it cannot.
+bool recreateEmpty(const QString& path, QString* error);
+
+// Reads the whole file past the page cache (direct I/O with an aligned buffer; where the file
+// system refuses direct I/O, the file's cached pages are dropped first) and returns its first
+// `keepBytes` bytes. Nothing on failure.
+std::optional<QByteArray> readUncached(const QString& path, qint64 keepBytes, QString* error);
+
+// Reads `count` blocks of `blockSize` bytes at random block-aligned offsets within the first
+// `slotCount` blocks of the file, past the page cache. False on failure.
+bool readRandomBlocksUncached(const QString& path, int count, quint32 slotCount, qint64 blockSize, QString* error);
+
+} // namespace tarvik::diskio

@@ -1,0 +1,180 @@
+#include "bench/DiskBenchmark.h"
+#include "platform/linux/LinuxFileSystemInfo.h"
+#include "support/Fixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace tarvik;
+
+namespace {
+
+// The shape of the real run at a size a test can afford.
+DiskBenchmarkPlan smallPlan() {
+    DiskBenchmarkPlan plan;
+    plan.sequentialChunkBytes = 65536;
+    plan.sequentialChunks = 4;
+    plan.prefillBytes = 1000000;
+    plan.randomWrites = 32;
+    plan.randomWriteSlots = 256;
+    plan.randomReads = 32;
+    plan.randomReadSlots = 128;
+    plan.workers = 4;
+    plan.workerFileBytes = 65536;
+    plan.workerWrites = 8;
+    plan.workerSlots = 16;
+    plan.workerReads = 8;
+    plan.accessOperations = 10;
+    return plan;
+}
+
+class FixedFreeSpace final : public FileSystemInfoSource {
+public:
+    explicit FixedFreeSpace(quint64 freeBytes)
+        : m_free(freeBytes) {}
+    std::variant<FileSystemSize, FileSystemError> attributes(const QString&) override {
+        return FileSystemSize{m_free * 2, m_free};
+    }
+
+private:
+    quint64 m_free;
+};
+
+DiskTable tableOf(const char* w1, const char* w2, const char* w3, const char* r1, const char* r2, const char* r3) {
+    DiskTable table;
+    table.write = {w1, w2, w3, "0.100 ms"};
+    table.read = {r1, r2, r3, "0.050 ms"};
+    return table;
+}
+
+} // namespace
+
+TEST(DiskTexts, ThroughputAndAccessTimeFormats) {
+    EXPECT_EQ(diskThroughputText(0.5), QStringLiteral("2048.00 MB/s"));
+    EXPECT_EQ(diskThroughputText(2.5), QStringLiteral("409.60 MB/s"));
+    EXPECT_EQ(diskAccessTimeText(1.234), QStringLiteral("1.234 ms"));
+    EXPECT_EQ(accessBlockSize(true), 512);
+    EXPECT_EQ(accessBlockSize(false), 4096);
+}
+
+TEST(DiskScoring, WorkedFiguresAndTruncation) {
+    const auto scores = scoreDiskTable(
+        tableOf("1200.00 MB/s", "30.00 MB/s", "250.00 MB/s", "1500.00 MB/s", "40.00 MB/s", "300.00 MB/s"));
+    ASSERT_TRUE(scores.has_value());
+    EXPECT_EQ(scores->read, 4900);
+    EXPECT_EQ(scores->write, 4000);
+    EXPECT_EQ(scores->total, 10800);
+    EXPECT_DOUBLE_EQ(scores->readSequential, 1500.0);
+    EXPECT_DOUBLE_EQ(scores->write4k64, 250.0);
+
+    const auto truncated = scoreDiskTable(tableOf("0 MB/s", "0 MB/s", "324.999 MB/s", "0 MB/s", "0 MB/s", "0 MB/s"));
+    ASSERT_TRUE(truncated.has_value());
+    EXPECT_EQ(truncated->total, 3249);
+
+    const auto decimals = scoreDiskTable(tableOf("1 MB/s", "1 MB/s", "1 MB/s", "1234.56 MB/s", "1 MB/s", "1 MB/s"));
+    ASSERT_TRUE(decimals.has_value());
+    EXPECT_DOUBLE_EQ(decimals->readSequential, 1234.56);
+}
+
+TEST(DiskScoring, RequiresSixFigures) {
+    EXPECT_FALSE(scoreDiskTable(tableOf("", "30 MB/s", "250 MB/s", "1500 MB/s", "40 MB/s", "300 MB/s")).has_value());
+    EXPECT_FALSE(scoreDiskTable(DiskTable{}).has_value());
+}
+
+TEST(DiskBenchmarkRun, RunsTheEightPhasesOnItsFiles) {
+    test::TempTree home;
+    const QString work = home.path(QStringLiteral(".TRVK"));
+    LinuxFileSystemInfo fs;
+    const DiskBenchmarkPlan plan = smallPlan();
+    DiskBenchmark run(work, plan, fs);
+    int phases = 0;
+    QStringList log;
+    const auto outcome = run.run(DiskTable{}, {[&](const DiskTable&) { ++phases; }, [&](const QString& line) { log << line; }});
+
+    ASSERT_EQ(outcome.status, DiskBenchmark::Status::completed) << outcome.reason.toStdString();
+    EXPECT_EQ(phases, 8);
+    EXPECT_EQ(log.first(), QStringLiteral("开始硬盘跑分"));
+    ASSERT_TRUE(outcome.scores.has_value());
+    for (int row = 0; row < 3; ++row) {
+        EXPECT_TRUE(outcome.table.write[row].endsWith(QStringLiteral(" MB/s")));
+        EXPECT_TRUE(outcome.table.read[row].endsWith(QStringLiteral(" MB/s")));
+    }
+    EXPECT_TRUE(outcome.table.write[3].endsWith(QStringLiteral(" ms")));
+    EXPECT_TRUE(outcome.table.read[3].endsWith(QStringLiteral(" ms")));
+
+    // /bin/df prints text here, so the access-time phase appends 512-byte blocks.
+    EXPECT_EQ(QFileInfo(work + QStringLiteral("/temp.$$$test")).size(), plan.accessOperations * 512);
+    EXPECT_GE(QFileInfo(work + QStringLiteral("/temp_4k.txt")).size(), plan.prefillBytes);
+    for (int i = 0; i < plan.workers; ++i) {
+        EXPECT_EQ(QFileInfo(work + QStringLiteral("/temp_4k%1.txt").arg(i)).size(), plan.workerFileBytes);
+    }
+    EXPECT_EQ(run.workerFile(17), work + QStringLiteral("/temp_4k17.txt"));
+    EXPECT_EQ(run.workerFile(63), work + QStringLiteral("/temp_4k63.txt"));
+}
+
+TEST(DiskBenchmarkRun, FailedIoGivesNoFigureAndNoScore) {
+    test::TempTree home;
+    const QString work = home.path(QStringLiteral(".TRVK"));
+    QDir().mkpath(work + QStringLiteral("/temp_4k.txt")); // a folder where the 4K file must go
+    LinuxFileSystemInfo fs;
+    DiskBenchmark run(work, smallPlan(), fs);
+    const auto outcome = run.run(DiskTable{}, {});
+    EXPECT_EQ(outcome.status, DiskBenchmark::Status::failed);
+    EXPECT_FALSE(outcome.scores.has_value());
+    EXPECT_TRUE(outcome.table.write[1].isEmpty());
+    EXPECT_TRUE(outcome.reason.contains(QStringLiteral("temp_4k.txt")));
+}
+
+TEST(DiskBenchmarkRun, CancelStopsBetweenStepsWithoutScores) {
+    test::TempTree home;
+    LinuxFileSystemInfo fs;
+    DiskBenchmark run(home.path(QStringLiteral(".TRVK")), smallPlan(), fs);
+    int phases = 0;
+    const auto outcome = run.run(DiskTable{}, {[&](const DiskTable&) {
+                                                   if (++phases == 2) {
+                                                       run.cancel();
+                                                   }
+                                               },
+                                               {}});
+    EXPECT_EQ(outcome.status, DiskBenchmark::Status::cancelled);
+    EXPECT_EQ(phases, 2);
+    EXPECT_FALSE(outcome.scores.has_value());
+    EXPECT_TRUE(outcome.table.write[1].isEmpty());
+}
+
+TEST(DiskBenchmarkRun, RefusesAWorkFolderThatIsASymbolicLink) {
+    test::TempTree home;
+    const QString target = home.path(QStringLiteral("elsewhere"));
+    QDir().mkpath(target);
+    ASSERT_TRUE(QFile::link(target, home.path(QStringLiteral(".TRVK"))));
+    LinuxFileSystemInfo fs;
+    DiskBenchmark run(home.path(QStringLiteral(".TRVK")), smallPlan(), fs);
+    const auto outcome = run.run(DiskTable{}, {});
+    EXPECT_EQ(outcome.status, DiskBenchmark::Status::failed);
+    EXPECT_TRUE(QDir(target).isEmpty());
+}
+
+TEST(DiskBenchmarkRun, RefusesToStartWithoutRoomForItsFiles) {
+    test::TempTree home;
+    FixedFreeSpace fs(1024 * 1024);
+    DiskBenchmark run(home.path(QStringLiteral(".TRVK")), smallPlan(), fs);
+    const auto outcome = run.run(DiskTable{}, {});
+    EXPECT_EQ(outcome.status, DiskBenchmark::Status::failed);
+    EXPECT_TRUE(outcome.reason.contains(QStringLiteral("not enough free space")));
+    EXPECT_FALSE(QFileInfo::exists(home.path(QStringLiteral(".TRVK/temp.$$$test"))));
+}
+
+TEST(DiskBenchmarkPlan, StandardSizesAreTheRealOnes) {
+    const DiskBenchmarkPlan plan = DiskBenchmarkPlan::standard();
+    EXPECT_EQ(plan.sequentialChunkBytes * plan.sequentialChunks, 1073741824);
+    EXPECT_EQ(plan.prefillBytes, 1000000000);
+    EXPECT_EQ(plan.randomWrites, 131072);
+    EXPECT_EQ(plan.randomWriteSlots, 262144u);
+    EXPECT_EQ(plan.randomReadSlots, 131072u);
+    EXPECT_EQ(plan.workers, 64);
+    EXPECT_EQ(plan.workerWrites, 4096);
+    EXPECT_EQ(plan.accessOperations, 1000);
+}
