@@ -77,7 +77,10 @@ SMCExpected<std::shared_ptr<SMCDriver>> openRecordedSMCDriver(const QString& pat
     if (!std::holds_alternative<SMCRecording>(parsed)) {
         return SMCError::failedToOpen();
     }
-    const SMCRecording& recording = std::get<SMCRecording>(parsed);
+    return recordedSMCDriver(std::get<SMCRecording>(parsed));
+}
+
+SMCExpected<std::shared_ptr<SMCDriver>> recordedSMCDriver(const SMCRecording& recording) {
     if (recording.openFailure) {
         return *recording.openFailure;
     }

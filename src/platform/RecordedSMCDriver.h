@@ -27,6 +27,9 @@ struct SMCRecording {
 // The recording in `text`, or the line number (from 1) of the first malformed line.
 std::variant<SMCRecording, int> parseSMCRecording(const QByteArray& text);
 
+// A driver answering from `recording`, or the recording's open failure.
+SMCExpected<std::shared_ptr<SMCDriver>> recordedSMCDriver(const SMCRecording& recording);
+
 // Opens a driver that answers from the recording at `path`. A recording that is missing,
 // unreadable or malformed fails with failedToOpen; an "open" line other than ok fails as it says.
 SMCExpected<std::shared_ptr<SMCDriver>> openRecordedSMCDriver(const QString& path);

@@ -7,8 +7,7 @@
 namespace tarvik {
 
 SMCKeyTableDriver::SMCKeyTableDriver(SMCKeyTable table)
-    : m_table(std::move(table)) {
-}
+    : m_table(std::move(table)) {}
 
 SMCDriverAnswer SMCKeyTableDriver::call(quint32 selector, const QByteArray& input) {
     const SMCRecordLayout layout = hostRecordLayout();

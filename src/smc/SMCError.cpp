@@ -3,8 +3,7 @@
 namespace tarvik {
 
 SMCError::SMCError(Case kind)
-    : m_case(kind) {
-}
+    : m_case(kind) {}
 
 SMCError SMCError::keyNotFound(QString code) {
     SMCError error(Case::keyNotFound);

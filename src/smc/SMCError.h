@@ -54,8 +54,7 @@ private:
 };
 
 // The value of an SMC operation or its error.
-template <typename T>
-class SMCExpected final {
+template <typename T> class SMCExpected final {
 public:
     SMCExpected(T value)
         : m_state(std::move(value)) {}

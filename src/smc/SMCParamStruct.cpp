@@ -22,8 +22,7 @@ struct RawPLimit {
 };
 // keyInfo is spelled out field by field: the record places `padding` right after dataAttributes
 // (no tail padding of a nested key-info structure).
-template <typename ByteCount>
-struct RawRecord {
+template <typename ByteCount> struct RawRecord {
     std::uint32_t key;
     RawVersion vers;
     RawPLimit pLimitData;
@@ -80,20 +79,17 @@ TARVIK_CHECK_OFFSET(RawX86_64, bytes, 48);
 static_assert(sizeof(RawX86_64) == 80);
 #undef TARVIK_CHECK_OFFSET
 
-template <typename T>
-void put(QByteArray& out, std::size_t offset, T value) {
+template <typename T> void put(QByteArray& out, std::size_t offset, T value) {
     std::memcpy(out.data() + offset, &value, sizeof value);
 }
 
-template <typename T>
-T get(const QByteArray& in, std::size_t offset) {
+template <typename T> T get(const QByteArray& in, std::size_t offset) {
     T value;
     std::memcpy(&value, in.constData() + offset, sizeof value);
     return value;
 }
 
-template <typename Raw>
-std::optional<QByteArray> serialiseAs(const SMCParamStruct& r) {
+template <typename Raw> std::optional<QByteArray> serialiseAs(const SMCParamStruct& r) {
     using ByteCount = decltype(Raw::dataSize);
     if (r.keyInfo.dataSize > std::numeric_limits<ByteCount>::max()) {
         return std::nullopt;
@@ -122,8 +118,7 @@ std::optional<QByteArray> serialiseAs(const SMCParamStruct& r) {
     return out;
 }
 
-template <typename Raw>
-std::optional<SMCParamStruct> parseAs(const QByteArray& in) {
+template <typename Raw> std::optional<SMCParamStruct> parseAs(const QByteArray& in) {
     using ByteCount = decltype(Raw::dataSize);
     if (in.size() != qsizetype(sizeof(Raw))) {
         return std::nullopt;

@@ -81,7 +81,8 @@ FanTick readFanRows(const FanToolReader& fanTool) {
             const QList<FanToolReading> readings = fanTool ? fanTool() : QList<FanToolReading>();
             for (qsizetype k = 0; k < readings.size(); ++k) {
                 const FanToolReading& reading = readings.at(k);
-                tick.rows.push_back(FanRow{QStringLiteral("Fan%1").arg(k), fanToolSpeed(reading.value(QStringLiteral("current"))),
+                tick.rows.push_back(FanRow{QStringLiteral("Fan%1").arg(k),
+                                           fanToolSpeed(reading.value(QStringLiteral("current"))),
                                            fanToolSpeed(reading.value(QStringLiteral("min"))),
                                            fanToolSpeed(reading.value(QStringLiteral("max"))), FanSource::fanTool});
             }

@@ -249,24 +249,26 @@ SMCExpected<std::shared_ptr<SMCDriver>> openHwmonSMCDriver(const Sysroot& root) 
     for (const HwmonKeySource& source : hwmonKeySources(root)) {
         switch (source.kind) {
         case HwmonKeySource::Kind::milliCelsius:
-            table.emplace(source.key, SMCKeyEntry{DataTypes::SP78, [root, path = source.path]() -> std::optional<QByteArray> {
-                              const auto value = readInteger(root, path);
-                              return value ? std::optional(encodeSP78(*value)) : std::nullopt;
-                          }});
+            table.emplace(source.key,
+                          SMCKeyEntry{DataTypes::SP78, [root, path = source.path]() -> std::optional<QByteArray> {
+                                          const auto value = readInteger(root, path);
+                                          return value ? std::optional(encodeSP78(*value)) : std::nullopt;
+                                      }});
             break;
         case HwmonKeySource::Kind::rpm:
-            table.emplace(source.key, SMCKeyEntry{DataTypes::FLT, [root, path = source.path]() -> std::optional<QByteArray> {
-                              const auto value = readInteger(root, path);
-                              return value ? std::optional(encodeFLT(float(*value))) : std::nullopt;
-                          }});
+            table.emplace(source.key,
+                          SMCKeyEntry{DataTypes::FLT, [root, path = source.path]() -> std::optional<QByteArray> {
+                                          const auto value = readInteger(root, path);
+                                          return value ? std::optional(encodeFLT(float(*value))) : std::nullopt;
+                                      }});
             break;
         case HwmonKeySource::Kind::noLimit:
             table.emplace(source.key, SMCKeyEntry{DataTypes::FLT, [] { return std::optional(encodeFLT(0.0f)); }});
             break;
         case HwmonKeySource::Kind::fanCount:
             table.emplace(source.key, SMCKeyEntry{DataTypes::UI8, [count = source.fanCount] {
-                              return std::optional(QByteArray(1, static_cast<char>(count)));
-                          }});
+                                                      return std::optional(QByteArray(1, static_cast<char>(count)));
+                                                  }});
             break;
         }
     }
