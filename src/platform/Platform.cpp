@@ -1,11 +1,13 @@
 #include "platform/Services.h"
 
+#include "platform/RecordedSMCDriver.h"
 #include "util/Bundle.h"
 #include "util/UserDefaults.h"
 
 #include <QStandardPaths>
 
 #if defined(Q_OS_LINUX)
+#include "platform/linux/HwmonSMCDriver.h"
 #include "platform/linux/LinuxFileSystemInfo.h"
 #include "platform/linux/LinuxMemoryInfo.h"
 #include "platform/linux/LinuxProcessorTicks.h"
@@ -22,10 +24,23 @@ Services platformServices(const Sysroot& root) {
     services.memoryInfo = std::make_shared<LinuxMemoryInfo>(root);
     services.fileSystemInfo = std::make_shared<LinuxFileSystemInfo>();
 #endif
+    services.openSMCDriver = platformSMCDriverOpener(root);
     services.bundlePath = mainBundlePath();
     services.documentsPath = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     services.defaults = &UserDefaults::standard();
     return services;
+}
+
+SMCDriverOpener platformSMCDriverOpener(const Sysroot& root) {
+    return [root]() -> SMCExpected<std::shared_ptr<SMCDriver>> {
+        const QString recording = qEnvironmentVariable("TARVIK_SMC_RECORDING");
+        if (!recording.isEmpty()) {
+            return openRecordedSMCDriver(recording);
+        }
+#if defined(Q_OS_LINUX)
+        return openHwmonSMCDriver(root);
+#endif
+    };
 }
 
 } // namespace tarvik

@@ -3,6 +3,7 @@
 #include "platform/FileSystemInfo.h"
 #include "platform/MemoryInfo.h"
 #include "platform/ProcessorTicks.h"
+#include "platform/SMCDriver.h"
 #include "platform/Sysroot.h"
 
 #include <QString>
@@ -19,6 +20,8 @@ struct Services {
     std::shared_ptr<ProcessorTicksSource> processorTicks;
     std::shared_ptr<MemoryInfoSource> memoryInfo;
     std::shared_ptr<FileSystemInfoSource> fileSystemInfo;
+    // Opens the SMC driver the pages read sensors and fans through (SMCKit::open).
+    SMCDriverOpener openSMCDriver;
     // The application bundle whose Contents/Resources hold the tools.
     QString bundlePath;
     // The folder whose volume the disk figure describes (the user's documents folder).
@@ -30,5 +33,9 @@ struct Services {
 // Services of the running platform, reading below `root`, with the standard defaults store and
 // the bundle found from the executable.
 Services platformServices(const Sysroot& root = Sysroot::fromEnvironment());
+
+// The SMC driver of the running platform: the recorded driver when TARVIK_SMC_RECORDING names a
+// recording (read when the opener runs), else the platform's own, reading below `root`.
+SMCDriverOpener platformSMCDriverOpener(const Sysroot& root = Sysroot::fromEnvironment());
 
 } // namespace tarvik

@@ -1,0 +1,49 @@
+#include "smc/SMCError.h"
+
+namespace tarvik {
+
+SMCError::SMCError(Case kind)
+    : m_case(kind) {}
+
+SMCError SMCError::keyNotFound(QString code) {
+    SMCError error(Case::keyNotFound);
+    error.m_code = std::move(code);
+    return error;
+}
+
+SMCError SMCError::unknown(qint32 kIOReturn, quint8 SMCResult) {
+    SMCError error(Case::unknown);
+    error.m_kIOReturn = kIOReturn;
+    error.m_SMCResult = SMCResult;
+    return error;
+}
+
+SMCError SMCError::driverNotFound() {
+    return SMCError(Case::driverNotFound);
+}
+
+SMCError SMCError::failedToOpen() {
+    return SMCError(Case::failedToOpen);
+}
+
+SMCError SMCError::notPrivileged() {
+    return SMCError(Case::notPrivileged);
+}
+
+QString SMCError::description() const {
+    switch (m_case) {
+    case Case::keyNotFound:
+        return QStringLiteral("keyNotFound(code: \"%1\")").arg(m_code);
+    case Case::unknown:
+        return QStringLiteral("unknown(kIOReturn: %1, SMCResult: %2)").arg(m_kIOReturn).arg(m_SMCResult);
+    case Case::driverNotFound:
+        return QStringLiteral("driverNotFound");
+    case Case::failedToOpen:
+        return QStringLiteral("failedToOpen");
+    case Case::notPrivileged:
+        return QStringLiteral("notPrivileged");
+    }
+    return QString();
+}
+
+} // namespace tarvik

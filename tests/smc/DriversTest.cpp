@@ -1,0 +1,172 @@
+#include "platform/RecordedSMCDriver.h"
+#include "platform/linux/HwmonSMCDriver.h"
+#include "smc/SMCKit.h"
+
+#include "support/Fixtures.h"
+#include "support/SMCFakes.h"
+
+#include <gtest/gtest.h>
+
+using namespace tarvik;
+using test::SMCSession;
+using test::TempTree;
+
+namespace {
+
+Sysroot fixtureRoot(const char* tree) {
+    return Sysroot(test::fixturePath(QStringLiteral("hwmon/") + QLatin1String(tree)));
+}
+
+SMCDriverOpener hwmonOpener(const Sysroot& root) {
+    return [root] { return openHwmonSMCDriver(root); };
+}
+
+// Key -> (type, decoded figure) of every catalogue sensor and fan key the driver answers.
+double temperature(const char* key) {
+    const auto bytes = SMCKit::readData(SMCKey{*packFourCharCode(QString::fromLatin1(key)), DataTypes::SP78});
+    EXPECT_TRUE(bytes.ok()) << key;
+    return bytes.ok() ? SMCKit::decodeSP78(*bytes) : -1000;
+}
+
+std::vector<QString> presentKeys() {
+    const auto present = SMCKit::temperatureSensors();
+    EXPECT_TRUE(present.ok());
+    std::vector<QString> keys;
+    for (const TemperatureSensor& sensor : *present) {
+        keys.push_back(fourCharCodeText(sensor.code));
+    }
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+} // namespace
+
+TEST(HwmonDriver, AnAppleSmcChipAnswersItsOwnKeysAndFans) {
+    SMCSession session(hwmonOpener(fixtureRoot("macbook-applesmc")));
+    // The labels are the keys; coretemp and acpitz are not used beside applesmc.
+    EXPECT_EQ(presentKeys(),
+              (std::vector<QString>{"TA0P", "TB0T", "TC0D", "TC0P", "TCXC", "TG0P", "TM0P", "Th1H", "Ts0P"}));
+    EXPECT_EQ(temperature("TC0P"), 51.0);
+    EXPECT_EQ(temperature("TW0P"), 42.0); // outside the catalogue, still an SMC key
+    EXPECT_EQ(SMCKit::keyInformation(fourCharCode("TC0P")).value(), DataTypes::SP78);
+    const auto fans = SMCKit::allFans();
+    ASSERT_TRUE(fans.ok());
+    EXPECT_EQ(*fans, (std::vector<Fan>{{0, "Fan00", 1200, 5500}, {1, "Fan01", 1200, 5927}}));
+    EXPECT_EQ(SMCKit::fanCurrentSpeedRPM(1).value(), 1995);
+    EXPECT_EQ(SMCKit::keyInformation(fourCharCode("F1Ac")).value(), DataTypes::FLT);
+    EXPECT_EQ(SMCKit::keyInformation(fourCharCode("FNum")).value(), DataTypes::UI8);
+}
+
+TEST(HwmonDriver, CommonChipsMapOntoTheCatalogue) {
+    const Sysroot root = fixtureRoot("desktop-coretemp-nvme-amdgpu");
+    SMCSession session(hwmonOpener(root));
+    EXPECT_EQ(presentKeys(), (std::vector<QString>{"TA0P", "TB0T", "TB1T", "TC0F", "TC0P", "TCXC", "TG0D", "TG0P",
+                                                   "TH0P", "TM0P", "TM0S"}));
+    EXPECT_EQ(temperature("TC0P"), 52.0); // coretemp Package id 0
+    EXPECT_EQ(temperature("TCXC"), 52.0);
+    EXPECT_EQ(temperature("TC0F"), 49.0); // Core 0
+    EXPECT_EQ(temperature("TG0P"), 45.0); // amdgpu edge
+    EXPECT_EQ(temperature("TG0D"), 47.0); // amdgpu junction
+    EXPECT_EQ(temperature("TB0T"), 38.0); // first nvme Composite, 38.85 degrees
+    EXPECT_EQ(temperature("TH0P"), 38.0);
+    EXPECT_EQ(temperature("TB1T"), -1.0); // hwmon10 comes after hwmon6
+    EXPECT_EQ(temperature("TM0P"), 36.0); // the first jc42
+    EXPECT_EQ(temperature("TA0P"), 27.0);
+
+    // amdgpu's fan first, then the board's two; a missing _max file answers 0.
+    const auto fans = SMCKit::allFans();
+    ASSERT_TRUE(fans.ok());
+    EXPECT_EQ(*fans, (std::vector<Fan>{{0, "Fan00", 0, 3300}, {1, "Fan01", 0, 0}, {2, "Fan02", 300, 0}}));
+    EXPECT_EQ(SMCKit::fanCurrentSpeedRPM(0).value(), 0);
+    EXPECT_EQ(SMCKit::fanCurrentSpeedRPM(2).value(), 874);
+    EXPECT_EQ(SMCKit::readData(SMCKey{fourCharCode("TCGC"), DataTypes::SP78}).error(),
+              SMCError::keyNotFound(QStringLiteral("TCGC")));
+}
+
+TEST(HwmonDriver, AMachineWithoutHwmonOpensAndAnswersNoSensorsAndNoFans) {
+    TempTree root;
+    SMCSession session(hwmonOpener(Sysroot(root.path())));
+    EXPECT_TRUE(presentKeys().empty());
+    const auto fans = SMCKit::allFans();
+    ASSERT_TRUE(fans.ok());
+    EXPECT_TRUE(fans->empty());
+    EXPECT_EQ(SMCKit::fanCurrentSpeedRPM(0).error(), SMCError::keyNotFound(QStringLiteral("F0Ac")));
+}
+
+TEST(HwmonDriver, ValuesAreReadFreshAndAVanishedFileIsAnSmcError) {
+    TempTree root;
+    root.write(QStringLiteral("sys/class/hwmon/hwmon0/name"), "k10temp\n");
+    root.write(QStringLiteral("sys/class/hwmon/hwmon0/temp1_input"), "61250\n");
+    root.write(QStringLiteral("sys/class/hwmon/hwmon0/temp1_label"), "Tctl\n");
+    root.write(QStringLiteral("sys/class/hwmon/hwmon0/temp3_input"), "55000"); // no newline
+    root.write(QStringLiteral("sys/class/hwmon/hwmon0/temp3_label"), "Tccd1");
+    SMCSession session(hwmonOpener(Sysroot(root.path())));
+    EXPECT_EQ(temperature("TC0P"), 61.0);
+    EXPECT_EQ(temperature("TC0D"), 55.0);
+    root.write(QStringLiteral("sys/class/hwmon/hwmon0/temp1_input"), "70999\n");
+    EXPECT_EQ(temperature("TC0P"), 70.0);
+    QFile::remove(root.path(QStringLiteral("sys/class/hwmon/hwmon0/temp1_input")));
+    EXPECT_EQ(SMCKit::readData(SMCKey{fourCharCode("TC0P"), DataTypes::SP78}).error(), SMCError::unknown(0, 1));
+}
+
+TEST(HwmonEncoding, Sp78AndFltDecodeBackToTheReading) {
+    const auto decodeSp78 = [](qint64 milli) {
+        const QByteArray b = encodeSP78(milli);
+        return SMCKit::decodeSP78(SMCBytes{quint8(b[0]), quint8(b[1])});
+    };
+    EXPECT_EQ(decodeSp78(51500), 51.0);
+    EXPECT_EQ(quint8(encodeSP78(51500)[1]), 0x80);
+    EXPECT_EQ(decodeSp78(-42000), -42.0);
+    EXPECT_EQ(decodeSp78(200000), 127.0); // beyond what sp78 holds
+    const QByteArray f = encodeFLT(1000.0f);
+    EXPECT_EQ(f, QByteArray("\x00\x00\x7a\x44", 4));
+}
+
+TEST(KeyTableDriver, RefusesOtherSelectorsAndAnswersNotFoundForOtherOperations) {
+    auto driver = *test::recordingOpener("TC0P sp78 33 80\n")();
+    SMCParamStruct request;
+    request.key = fourCharCode("TC0P");
+    request.data8 = static_cast<quint8>(Selector::kSMCReadKey);
+    EXPECT_EQ(driver->call(5, *request.serialise()).status, kIOReturnBadArgument);
+    EXPECT_EQ(driver->call(2, QByteArray(10, '\0')).status, kIOReturnBadArgument);
+    request.data8 = static_cast<quint8>(Selector::kSMCWriteKey);
+    const auto answer = SMCParamStruct::parse(driver->call(2, *request.serialise()).output);
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(answer->result, 132);
+}
+
+TEST(Recording, ParsesKeysTypesAndTheOpenOutcome) {
+    const auto parsed = parseSMCRecording("# comment\n\nopen ok\nF0Ac flt  00 00 e1 44\r\nFNum ui8  02\n");
+    ASSERT_TRUE(std::holds_alternative<SMCRecording>(parsed));
+    const auto& keys = std::get<SMCRecording>(parsed).keys;
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(keys.at(fourCharCode("F0Ac")).first, DataTypes::FLT);
+    EXPECT_EQ(keys.at(fourCharCode("F0Ac")).second, QByteArray("\x00\x00\xe1\x44", 4));
+
+    const std::pair<const char*, int> malformed[] = {
+        {"TC0P sp78\n", 1},                  // no data
+        {"TC0P sp78 3380\n", 1},             // bytes run together
+        {"TC0 sp78 33 80\n", 1},             // three-character key
+        {"\nTC0P sp78 33 zz\n", 2},          // not hexadecimal
+        {"open maybe\n", 1},                 // unknown outcome
+        {"TC0P sp78 33\nTC0P sp78 34\n", 2}, // a key twice
+    };
+    for (const auto& [text, line] : malformed) {
+        const auto result = parseSMCRecording(text);
+        ASSERT_TRUE(std::holds_alternative<int>(result)) << text;
+        EXPECT_EQ(std::get<int>(result), line) << text;
+    }
+}
+
+TEST(Recording, OpeningFailsAsTheRecordingSaysOrWhenItCannotBeRead) {
+    TempTree dir;
+    const auto open = [](const QString& path) { return openRecordedSMCDriver(path); };
+    EXPECT_EQ(open(dir.path(QStringLiteral("missing.rec"))).error(), SMCError::failedToOpen());
+    EXPECT_EQ(open(dir.write(QStringLiteral("bad.rec"), "TC0P\n")).error(), SMCError::failedToOpen());
+    EXPECT_EQ(open(dir.write(QStringLiteral("nodriver.rec"), "open driverNotFound\n")).error(),
+              SMCError::driverNotFound());
+    EXPECT_EQ(open(test::shippedRecording(QStringLiteral("unopenable.rec"))).error(), SMCError::failedToOpen());
+    for (const char* shipped : {"laptop-two-fans.rec", "laptop-fpe2-fans.rec"}) {
+        EXPECT_TRUE(open(test::shippedRecording(QLatin1String(shipped))).ok()) << shipped;
+    }
+}
