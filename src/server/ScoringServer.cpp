@@ -8,6 +8,7 @@
 #include <QJsonObject>
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <atomic>
 #include <chrono>
@@ -95,6 +96,16 @@ public:
         m_server.new_task_queue = [threads] { return new httplib::ThreadPool(std::size_t(threads)); };
         m_server.set_payload_max_length(m_settings.maxBodyBytes);
         m_server.set_keep_alive_max_count(100);
+        // Answers go out as several small writes; without this, Nagle's algorithm holds the last
+        // one back for the client's delayed acknowledgement (about 40 ms a request).
+        m_server.set_tcp_nodelay(true);
+        // Replaces the library's default, which sets SO_REUSEPORT and so lets a second server bind
+        // the same port and silently take half of the connections.
+        m_server.set_socket_options([this](socket_t sock) {
+            const int yes = 1;
+            ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+            m_listenSocket = sock;
+        });
         m_server.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
             t_note = RequestNote{std::chrono::steady_clock::now(), -1, "", {}};
             return httplib::Server::HandlerResponse::Unhandled;
@@ -136,11 +147,19 @@ public:
 
     std::optional<int> bind(const QString& host, int port) {
         const std::string address = host.toStdString();
+        std::optional<int> bound;
         if (port == 0) {
-            const int bound = m_server.bind_to_any_port(address);
-            return bound > 0 ? std::optional<int>(bound) : std::nullopt;
+            const int any = m_server.bind_to_any_port(address);
+            bound = any > 0 ? std::optional<int>(any) : std::nullopt;
+        } else if (m_server.bind_to_port(address, port)) {
+            bound = port;
         }
-        return m_server.bind_to_port(address, port) ? std::optional<int>(port) : std::nullopt;
+        // The library listens with a backlog of 5; a burst of new clients beyond that has its
+        // connection attempts dropped and retried a second later. Listening again widens it.
+        if (bound && m_listenSocket >= 0) {
+            ::listen(m_listenSocket, SOMAXCONN);
+        }
+        return bound;
     }
 
     bool start() {
@@ -278,6 +297,7 @@ private:
     std::mutex m_logMutex;
     std::atomic<qint64> m_lastNoncePrune{0};
     httplib::Server m_server;
+    socket_t m_listenSocket = -1;
     std::thread m_thread;
 };
 

@@ -135,7 +135,9 @@ public:
         }
         sqlite3_extended_result_codes(db, 1);
         sqlite3_busy_timeout(db, 5000);
-        // WAL lets readers go on while one writer commits; FULL makes each answered upload durable.
+        // WAL lets readers go on while one writer commits. FULL syncs the log at every commit, so an
+        // upload answered with success survives even a crash of the machine; it still carries about
+        // a thousand uploads a second here, far beyond what benchmark runs send.
         if (!connection->exec("PRAGMA journal_mode = WAL") || !connection->exec("PRAGMA synchronous = FULL")) {
             *error = QStringLiteral("cannot set up %1: %2").arg(path, connection->error());
             return nullptr;
