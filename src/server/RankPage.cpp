@@ -30,10 +30,10 @@ section { background: var(--card); border-radius: .5rem; padding: .6rem .9rem .7
 h2 { font-size: 1.1rem; margin: 0 0 .3rem; display: flex; align-items: baseline; justify-content: space-between; gap: .5rem; }
 h2 small { font-size: .7rem; font-weight: normal; color: var(--muted); white-space: nowrap; }
 table { width: 100%; border-collapse: collapse; table-layout: fixed; }
-td { padding: .22rem 0; border-top: 1px solid var(--line); white-space: nowrap; overflow: hidden; text-overflow: ellipsis; }
-td.rank { width: 1.8rem; color: var(--muted); font-variant-numeric: tabular-nums; }
+td { padding: .16rem 0; border-top: 1px solid var(--line); white-space: nowrap; overflow: hidden; text-overflow: ellipsis; }
+td.rank { width: 1.7rem; color: var(--muted); font-variant-numeric: tabular-nums; }
 tr:first-child td.rank { color: var(--top); font-weight: bold; }
-td.score { width: 5.2rem; text-align: right; color: var(--accent); font-weight: bold; font-variant-numeric: tabular-nums; }
+td.score { width: 4.6rem; text-align: right; color: var(--accent); font-weight: bold; font-variant-numeric: tabular-nums; }
 p.empty { color: var(--muted); margin: .4rem 0; }
 )css";
 
@@ -44,6 +44,18 @@ struct Board {
     int length;
     bool featured;
 };
+
+// Trademark marks and the "CPU" before the clock say nothing in a ranking and push the model out
+// of the narrow columns: "Intel(R) Core(TM) i7-8700B CPU @ 3.20GHz" shows as
+// "Intel Core i7-8700B @ 3.20GHz". The full name stays in the cell's tooltip.
+QString displayName(const QString& name) {
+    QString shown = name;
+    shown.remove(QStringLiteral("(R)"), Qt::CaseInsensitive);
+    shown.remove(QStringLiteral("(TM)"), Qt::CaseInsensitive);
+    shown.replace(QStringLiteral(" CPU @ "), QStringLiteral(" @ "));
+    shown = shown.simplified();
+    return shown.isEmpty() ? QStringLiteral("Unknow") : shown;
+}
 
 void appendBoard(QString& html, const Board& board) {
     html += board.featured ? QStringLiteral("<section class=\"featured\">") : QStringLiteral("<section>");
@@ -57,10 +69,11 @@ void appendBoard(QString& html, const Board& board) {
     const int count = std::min<qsizetype>(board.length, board.entries->size());
     for (int i = 0; i < count; ++i) {
         const RankEntry& entry = board.entries->at(i);
-        const QString name = escapeHtml(entry.processor.isEmpty() ? QStringLiteral("Unknow") : entry.processor);
+        const QString full = escapeHtml(entry.processor.isEmpty() ? QStringLiteral("Unknow") : entry.processor);
+        const QString shown = escapeHtml(displayName(entry.processor));
         // Concatenated, not arg()-chained: a client's text may itself contain "%1".
         html += QStringLiteral("<tr><td class=\"rank\">") + QString::number(i + 1) +
-                QStringLiteral("</td><td class=\"name\" title=\"") + name + QStringLiteral("\">") + name +
+                QStringLiteral("</td><td class=\"name\" title=\"") + full + QStringLiteral("\">") + shown +
                 QStringLiteral("</td><td class=\"score\">") + QString::number(entry.score) +
                 QStringLiteral("</td></tr>");
     }

@@ -73,7 +73,7 @@ TEST(ScoringServer, StoresEachUploadKindAndRanksTheBestPerDevice) {
     EXPECT_EQ(page->status, 200);
     EXPECT_EQ(page->get_header_value("Content-Type"), "text/html; charset=utf-8");
     const QString html = QString::fromStdString(page->body);
-    for (const char* text : {"Apple M2 Pro", "34090", "12220", "3700", "20370", "1500", "15000"}) {
+    for (const char* text : {"Apple M2 Pro", "34090", "12220", "3700", "20370", "1500", "15000", "Intel Core i7-8700 @ 3.20GHz"}) {
         EXPECT_TRUE(html.contains(QString::fromLatin1(text))) << text;
     }
     EXPECT_FALSE(html.contains(QStringLiteral(">9000<")));
@@ -285,4 +285,11 @@ TEST(ScoringServer, ServesManyClientsAtOnceWithoutLosingAnUpload) {
     EXPECT_EQ(accepted.load(), kClients * kEach);
     EXPECT_EQ(server.counts().memoryScores, kClients * kEach);
     EXPECT_EQ(server.store().ranking(20)->memory.size(), kClients);
+}
+
+TEST(ScoringServer, ASecondServerCannotTakeTheSamePort) {
+    LiveServer first;
+    server::SqliteStore& store = first.store();
+    server::ScoringServer second(store, server::ServerSettings{}, nullptr);
+    EXPECT_FALSE(second.bind(QStringLiteral("127.0.0.1"), first.port()).has_value());
 }
