@@ -29,7 +29,8 @@ namespace {
 std::string formBody(const Parameters& fields) {
     QByteArray body;
     for (auto it = fields.cbegin(); it != fields.cend(); ++it) {
-        body += (body.isEmpty() ? "" : "&") + QUrl::toPercentEncoding(it.key()) + '=' + QUrl::toPercentEncoding(it.value());
+        body +=
+            (body.isEmpty() ? "" : "&") + QUrl::toPercentEncoding(it.key()) + '=' + QUrl::toPercentEncoding(it.value());
     }
     return body.toStdString();
 }

@@ -117,7 +117,10 @@ public:
         if (value.size() < minLength || value.size() > maxLength) {
             refuse(minLength == maxLength
                        ? QStringLiteral("field \"%1\" must have %2 characters").arg(name).arg(minLength)
-                       : QStringLiteral("field \"%1\" must have %2 to %3 characters").arg(name).arg(minLength).arg(maxLength));
+                       : QStringLiteral("field \"%1\" must have %2 to %3 characters")
+                             .arg(name)
+                             .arg(minLength)
+                             .arg(maxLength));
             return {};
         }
         for (QChar c : value) {
@@ -161,7 +164,8 @@ bool sameSignature(const QString& given, const QString& expected) {
     return difference == 0;
 }
 
-const QStringList kDeviceReportSigned = {"uuid", "nonce", "time", "cpu", "mbid", "video", "memory", "display", "hdisk", "ver"};
+const QStringList kDeviceReportSigned = {"uuid",  "nonce",  "time",    "cpu",   "mbid",
+                                         "video", "memory", "display", "hdisk", "ver"};
 const QStringList kScoreSigned = {"type", "uuid", "nonce", "time", "ver"};
 
 } // namespace
@@ -190,8 +194,9 @@ std::variant<Parameters, Refused> parseFormBody(const QByteArray& body, int maxF
         if (!key || !value) {
             return Refused{Refusal::Malformed, QStringLiteral("form body is not UTF-8")};
         }
-        if (key->isEmpty() || key->size() > kMaxKeyLength ||
-            !std::all_of(key->cbegin(), key->cend(), [](QChar c) { return fits(c, Shape::Alphanumeric) || c == u'_'; })) {
+        if (key->isEmpty() || key->size() > kMaxKeyLength || !std::all_of(key->cbegin(), key->cend(), [](QChar c) {
+                return fits(c, Shape::Alphanumeric) || c == u'_';
+            })) {
             return Refused{Refusal::Malformed,
                            QStringLiteral("field names must be 1 to %1 letters, digits or \"_\"").arg(kMaxKeyLength)};
         }
@@ -204,8 +209,8 @@ std::variant<Parameters, Refused> parseFormBody(const QByteArray& body, int maxF
 }
 
 RequestChecker::RequestChecker(SigningKeys keys, qint64 timeWindowSeconds)
-    : m_keys(std::move(keys)),
-      m_window(timeWindowSeconds) {}
+    : m_keys(std::move(keys))
+    , m_window(timeWindowSeconds) {}
 
 std::optional<Refused> RequestChecker::checkSigned(const Parameters& fields, const QStringList& signedKeys, qint64 now,
                                                    Envelope& envelope) const {

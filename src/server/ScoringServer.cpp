@@ -54,7 +54,8 @@ void answer(httplib::Response& res, int status, int code, const QString& message
     t_note.message = message;
     res.status = status;
     const QJsonObject body{{QStringLiteral("code"), code}, {QStringLiteral("msg"), message}};
-    res.set_content(QJsonDocument(body).toJson(QJsonDocument::Compact).toStdString(), "application/json; charset=utf-8");
+    res.set_content(QJsonDocument(body).toJson(QJsonDocument::Compact).toStdString(),
+                    "application/json; charset=utf-8");
 }
 
 void refuse(httplib::Response& res, const Refused& refused) {
@@ -88,10 +89,10 @@ const char* kindName(const ScoreUpload& upload) {
 class ScoringServer::Impl final {
 public:
     Impl(ScoreStore& store, ServerSettings settings, LogSink log)
-        : m_store(store),
-          m_checker(settings.keys, settings.timeWindowSeconds),
-          m_settings(std::move(settings)),
-          m_log(std::move(log)) {
+        : m_store(store)
+        , m_checker(settings.keys, settings.timeWindowSeconds)
+        , m_settings(std::move(settings))
+        , m_log(std::move(log)) {
         const int threads = std::max(1, m_settings.threads);
         m_server.new_task_queue = [threads] { return new httplib::ThreadPool(std::size_t(threads)); };
         m_server.set_payload_max_length(m_settings.maxBodyBytes);
@@ -110,18 +111,14 @@ public:
             t_note = RequestNote{std::chrono::steady_clock::now(), -1, "", {}};
             return httplib::Server::HandlerResponse::Unhandled;
         });
-        m_server.Post("/mac/config/info.ashx", [this](const httplib::Request& req, httplib::Response& res) {
-            handleDeviceReport(req, res);
-        });
-        m_server.Post("/mac/score/info.ashx", [this](const httplib::Request& req, httplib::Response& res) {
-            handleScore(req, res);
-        });
-        m_server.Get("/rank/index.asp", [this](const httplib::Request&, httplib::Response& res) {
-            handleRank(res, RankTheme::Light);
-        });
-        m_server.Get("/rank/index_night.asp", [this](const httplib::Request&, httplib::Response& res) {
-            handleRank(res, RankTheme::Night);
-        });
+        m_server.Post("/mac/config/info.ashx",
+                      [this](const httplib::Request& req, httplib::Response& res) { handleDeviceReport(req, res); });
+        m_server.Post("/mac/score/info.ashx",
+                      [this](const httplib::Request& req, httplib::Response& res) { handleScore(req, res); });
+        m_server.Get("/rank/index.asp",
+                     [this](const httplib::Request&, httplib::Response& res) { handleRank(res, RankTheme::Light); });
+        m_server.Get("/rank/index_night.asp",
+                     [this](const httplib::Request&, httplib::Response& res) { handleRank(res, RankTheme::Night); });
         m_server.set_error_handler(
             httplib::Server::HandlerWithResponse([this](const httplib::Request&, httplib::Response& res) {
                 if (!res.body.empty()) {
@@ -142,7 +139,8 @@ public:
         m_server.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
             answer(res, 500, int(Refusal::StorageFailed), QStringLiteral("internal error"));
         });
-        m_server.set_logger([this](const httplib::Request& req, const httplib::Response& res) { logRequest(req, res); });
+        m_server.set_logger(
+            [this](const httplib::Request& req, const httplib::Response& res) { logRequest(req, res); });
     }
 
     std::optional<int> bind(const QString& host, int port) {
@@ -185,7 +183,7 @@ private:
     std::optional<Parameters> readForm(const httplib::Request& req, httplib::Response& res) {
         const std::string type = req.get_header_value("Content-Type");
         if (QString::fromStdString(type).startsWith(QLatin1String("application/x-www-form-urlencoded"),
-                                                     Qt::CaseInsensitive) == false) {
+                                                    Qt::CaseInsensitive) == false) {
             refuse(res, {Refusal::Malformed, QStringLiteral("body must be application/x-www-form-urlencoded")});
             return std::nullopt;
         }

@@ -48,9 +48,9 @@ const char* const kMigrations[] = {
 constexpr int kSchemaVersion = sizeof(kMigrations) / sizeof(kMigrations[0]);
 
 // The best result per device of one board, named by the device's report where there is one.
-#define TARVIK_BOARD_SQL(table, expression)                                                                 \
-    "SELECT COALESCE(NULLIF(d.cpu, ''), b.cpuname), b.best FROM "                                           \
-    "(SELECT uuid, cpuname, MAX(" expression ") AS best FROM " table " GROUP BY uuid) AS b "              \
+#define TARVIK_BOARD_SQL(table, expression)                                                                            \
+    "SELECT COALESCE(NULLIF(d.cpu, ''), b.cpuname), b.best FROM "                                                      \
+    "(SELECT uuid, cpuname, MAX(" expression ") AS best FROM " table " GROUP BY uuid) AS b "                           \
     "LEFT JOIN devices AS d ON d.uuid = b.uuid ORDER BY b.best DESC, b.uuid LIMIT ?1"
 
 const char kBoardAllTest[] = TARVIK_BOARD_SQL("alltest_scores", "cpuscore + videoscore + memoryscore + diskscore");
@@ -222,7 +222,8 @@ bool migrate(Connection& db, const QString& path, QString* error) {
             ok = write.integer(version + 1).step() == SQLITE_DONE;
         }
         if (!ok || !db.exec("COMMIT")) {
-            *error = QStringLiteral("cannot bring %1 to schema version %2: %3").arg(path).arg(version + 1).arg(db.error());
+            *error =
+                QStringLiteral("cannot bring %1 to schema version %2: %3").arg(path).arg(version + 1).arg(db.error());
             db.exec("ROLLBACK");
             return false;
         }
@@ -230,8 +231,7 @@ bool migrate(Connection& db, const QString& path, QString* error) {
 }
 
 // Stores the request's nonce and its record in one transaction.
-template <typename Insert>
-StoreResult storeWithNonce(Connection& db, const Envelope& envelope, Insert insert) {
+template <typename Insert> StoreResult storeWithNonce(Connection& db, const Envelope& envelope, Insert insert) {
     std::lock_guard lock(db.mutex);
     if (!db.exec("BEGIN IMMEDIATE")) {
         db.warn();
@@ -294,8 +294,8 @@ int SqliteStore::schemaVersion() {
 }
 
 SqliteStore::SqliteStore(std::unique_ptr<Connection> writer, std::unique_ptr<Connection> reader)
-    : m_writer(std::move(writer)),
-      m_reader(std::move(reader)) {}
+    : m_writer(std::move(writer))
+    , m_reader(std::move(reader)) {}
 
 SqliteStore::~SqliteStore() {
     // The reader goes first so that closing the writer, the last connection, checkpoints the WAL
@@ -324,11 +324,15 @@ StoreResult SqliteStore::storeDeviceReport(const DeviceReport& report, qint64 re
 }
 
 StoreResult SqliteStore::storeScore(const ScoreUpload& upload, qint64 receivedAt) {
-    const Envelope& envelope = std::visit([](const auto& record) -> const Envelope& { return record.envelope; }, upload);
+    const Envelope& envelope =
+        std::visit([](const auto& record) -> const Envelope& { return record.envelope; }, upload);
     return storeWithNonce(*m_writer, envelope, [&](Connection& db) {
         if (const auto* cpu = std::get_if<CpuUpload>(&upload)) {
             Use use(db.statement(kInsertCpu));
-            bindEnvelope(use, envelope, receivedAt).text(cpu->cpuname).integer(cpu->singlecore).integer(cpu->totalscore);
+            bindEnvelope(use, envelope, receivedAt)
+                .text(cpu->cpuname)
+                .integer(cpu->singlecore)
+                .integer(cpu->totalscore);
             return use.step();
         }
         if (const auto* memory = std::get_if<MemoryUpload>(&upload)) {

@@ -23,8 +23,8 @@ SigningKeys wireKeys();
 std::string formBody(const Parameters& fields);
 
 // A score upload as the application builds it: the signed five, "sign", then the rest.
-Parameters signedScore(const QString& type, const QString& uuid, const Parameters& own,
-                       qint64 time = -1, const SigningKeys& keys = wireKeys());
+Parameters signedScore(const QString& type, const QString& uuid, const Parameters& own, qint64 time = -1,
+                       const SigningKeys& keys = wireKeys());
 // A device report with the processor name `cpu`.
 Parameters signedDeviceReport(const QString& uuid, const QString& cpu);
 

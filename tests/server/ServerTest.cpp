@@ -36,10 +36,11 @@ TEST(ScoringServer, StoresEachUploadKindAndRanksTheBestPerDevice) {
     // The processor upload of the worked example, a weaker rerun, and the memory and all-test uploads.
     EXPECT_EQ(LiveServer::code(server.post(kScore, signedScore("1", "C02XK0AAJGH5", cpuFields("3666", "12220")))), 1);
     EXPECT_EQ(LiveServer::code(server.post(kScore, signedScore("1", "C02XK0AAJGH5", cpuFields("3700", "9000")))), 1);
-    EXPECT_EQ(LiveServer::code(server.post(
-                  kScore, signedScore("2", "C02XK0AAJGH5",
-                                      {{"cpuname", "Unknow"}, {"totalscore", "20370"}, {"size", "32"}, {"channel", "2"}}))),
-              1);
+    EXPECT_EQ(
+        LiveServer::code(server.post(
+            kScore, signedScore("2", "C02XK0AAJGH5",
+                                {{"cpuname", "Unknow"}, {"totalscore", "20370"}, {"size", "32"}, {"channel", "2"}}))),
+        1);
     EXPECT_EQ(LiveServer::code(server.post(kScore, signedScore("1", "C02XK0AAJGH5",
                                                                {{"cpuname", "Unknow"},
                                                                 {"cpuscore", "12220"},
@@ -48,7 +49,10 @@ TEST(ScoringServer, StoresEachUploadKindAndRanksTheBestPerDevice) {
                                                                 {"diskscore", "1500"}}))),
               1);
     // A device that never reported is named by its upload; one without an identifier still counts.
-    EXPECT_EQ(LiveServer::code(server.post(kScore, signedScore("1", "VMware-56 4d", cpuFields("4100", "15000", "Intel(R) Core(TM) i7-8700 CPU @ 3.20GHz")))), 1);
+    EXPECT_EQ(LiveServer::code(server.post(
+                  kScore, signedScore("1", "VMware-56 4d",
+                                      cpuFields("4100", "15000", "Intel(R) Core(TM) i7-8700 CPU @ 3.20GHz")))),
+              1);
     EXPECT_EQ(LiveServer::code(server.post(kScore, signedScore("1", "", cpuFields("10", "20", "Anon CPU")))), 1);
 
     const server::StoreCounts counts = server.counts();
@@ -73,7 +77,8 @@ TEST(ScoringServer, StoresEachUploadKindAndRanksTheBestPerDevice) {
     EXPECT_EQ(page->status, 200);
     EXPECT_EQ(page->get_header_value("Content-Type"), "text/html; charset=utf-8");
     const QString html = QString::fromStdString(page->body);
-    for (const char* text : {"Apple M2 Pro", "34090", "12220", "3700", "20370", "1500", "15000", "Intel Core i7-8700 @ 3.20GHz"}) {
+    for (const char* text :
+         {"Apple M2 Pro", "34090", "12220", "3700", "20370", "1500", "15000", "Intel Core i7-8700 @ 3.20GHz"}) {
         EXPECT_TRUE(html.contains(QString::fromLatin1(text))) << text;
     }
     EXPECT_FALSE(html.contains(QStringLiteral(">9000<")));
@@ -102,8 +107,8 @@ TEST(ScoringServer, ClientTextIsEscapedOnTheRankingPage) {
         const auto page = server.get(path);
         ASSERT_TRUE(page);
         const QString html = QString::fromStdString(page->body);
-        EXPECT_TRUE(html.contains(
-            QStringLiteral("&lt;script&gt;alert(&quot;%1&quot;)&lt;/script&gt; &amp; Co&#39;s 处理器")));
+        EXPECT_TRUE(
+            html.contains(QStringLiteral("&lt;script&gt;alert(&quot;%1&quot;)&lt;/script&gt; &amp; Co&#39;s 处理器")));
         EXPECT_FALSE(html.contains(QStringLiteral("<script")));
         EXPECT_FALSE(html.contains(QStringLiteral("<img")));
     }
@@ -121,11 +126,16 @@ TEST(ScoringServer, ReplayedNonceIsRefusedAndStoredOnce) {
     Parameters report = signedDeviceReport("R1", "Apple M1");
     report["nonce"] = upload["nonce"];
     report.remove("sign");
-    report.insert("sign", Common::signParameters({{"uuid", report["uuid"]}, {"nonce", report["nonce"]},
-                                                  {"time", report["time"]}, {"cpu", report["cpu"]},
-                                                  {"mbid", report["mbid"]}, {"video", report["video"]},
-                                                  {"memory", report["memory"]}, {"display", report["display"]},
-                                                  {"hdisk", report["hdisk"]}, {"ver", report["ver"]}},
+    report.insert("sign", Common::signParameters({{"uuid", report["uuid"]},
+                                                  {"nonce", report["nonce"]},
+                                                  {"time", report["time"]},
+                                                  {"cpu", report["cpu"]},
+                                                  {"mbid", report["mbid"]},
+                                                  {"video", report["video"]},
+                                                  {"memory", report["memory"]},
+                                                  {"display", report["display"]},
+                                                  {"hdisk", report["hdisk"]},
+                                                  {"ver", report["ver"]}},
                                                  wireKeys()));
     EXPECT_EQ(LiveServer::code(server.post(kConfig, report)), 5);
     EXPECT_EQ(server.counts().cpuScores, 1);
@@ -145,10 +155,12 @@ TEST(ScoringServer, LogsOneLinePerRequestWithoutSecrets) {
     const QStringList lines = server.logLines(5);
     ASSERT_EQ(lines.size(), 5) << lines.join(u'\n').toStdString();
     // Each line is written once its answer has gone out, so their order may differ.
-    for (const char* expected : {"POST /mac/score/info.ashx 200 cpu code=1 ", "POST /mac/score/info.ashx 409 cpu code=5 (",
-                                 "POST /mac/score/info.ashx 403 score code=3 (", "GET /rank/index.asp 200 light ",
-                                 "GET /nothing-here 404 code=0 ("}) {
-        EXPECT_EQ(lines.filter(QString::fromLatin1(expected)).size(), 1) << expected << '\n' << lines.join(u'\n').toStdString();
+    for (const char* expected :
+         {"POST /mac/score/info.ashx 200 cpu code=1 ", "POST /mac/score/info.ashx 409 cpu code=5 (",
+          "POST /mac/score/info.ashx 403 score code=3 (", "GET /rank/index.asp 200 light ",
+          "GET /nothing-here 404 code=0 ("}) {
+        EXPECT_EQ(lines.filter(QString::fromLatin1(expected)).size(), 1) << expected << '\n'
+                                                                         << lines.join(u'\n').toStdString();
     }
     for (const QString& line : lines) {
         for (const QString& secret : {upload["sign"], upload["nonce"], wireKeys().prefix, wireKeys().suffix}) {
@@ -200,11 +212,13 @@ Spoiled number(const char* name, const char* value) {
 
 Spoiled resigned(const char* name, int code, qint64 offset, SigningKeys keys = wireKeys()) {
     return {name, code, [offset, keys](Parameters& f) {
-                const Parameters fresh =
-                    signedScore("1", "S1", cpuFields("3666", "12220"), now() + offset, keys);
+                const Parameters fresh = signedScore("1", "S1", cpuFields("3666", "12220"), now() + offset, keys);
                 f["time"] = fresh["time"];
-                f["sign"] = Common::signParameters({{"type", f["type"]}, {"uuid", f["uuid"]}, {"nonce", f["nonce"]},
-                                                    {"time", f["time"]}, {"ver", f["ver"]}},
+                f["sign"] = Common::signParameters({{"type", f["type"]},
+                                                    {"uuid", f["uuid"]},
+                                                    {"nonce", f["nonce"]},
+                                                    {"time", f["time"]},
+                                                    {"ver", f["ver"]}},
                                                    keys);
                 return std::string();
             }};
@@ -272,8 +286,10 @@ TEST(ScoringServer, ServesManyClientsAtOnceWithoutLosingAnUpload) {
             httplib::Client client("127.0.0.1", server.port());
             for (int i = 0; i < kEach; ++i) {
                 const auto result = client.Post(
-                    kScore, formBody(signedScore("2", QStringLiteral("D%1").arg(c),
-                                                 {{"cpuname", "x"}, {"totalscore", QString::number(i)}, {"size", "16"}, {"channel", "2"}})),
+                    kScore,
+                    formBody(signedScore(
+                        "2", QStringLiteral("D%1").arg(c),
+                        {{"cpuname", "x"}, {"totalscore", QString::number(i)}, {"size", "16"}, {"channel", "2"}})),
                     "application/x-www-form-urlencoded");
                 accepted += LiveServer::code(result) == 1 ? 1 : 0;
             }

@@ -108,15 +108,17 @@ TEST(TarvikServerProcess, ServesAndStopsCleanlyOnSigterm) {
     while (!banner.contains('\n') && process.waitForReadyRead(5000)) {
         banner += process.readAllStandardOutput();
     }
-    const QRegularExpressionMatch port = QRegularExpression(QStringLiteral("listening on http://127\\.0\\.0\\.1:(\\d+)"))
-                                             .match(QString::fromUtf8(banner));
+    const QRegularExpressionMatch port =
+        QRegularExpression(QStringLiteral("listening on http://127\\.0\\.0\\.1:(\\d+)"))
+            .match(QString::fromUtf8(banner));
     ASSERT_TRUE(port.hasMatch()) << banner.toStdString() << process.readAllStandardError().toStdString();
 
     httplib::Client client("127.0.0.1", port.captured(1).toInt());
-    const auto result = client.Post("/mac/score/info.ashx",
-                                    formBody(signedScore("1", "P1", {{"cpuname", "x"}, {"singlecore", "1"}, {"totalscore", "2"}},
-                                                         -1, SigningKeys::fromEnvironment())),
-                                    "application/x-www-form-urlencoded");
+    const auto result =
+        client.Post("/mac/score/info.ashx",
+                    formBody(signedScore("1", "P1", {{"cpuname", "x"}, {"singlecore", "1"}, {"totalscore", "2"}}, -1,
+                                         SigningKeys::fromEnvironment())),
+                    "application/x-www-form-urlencoded");
     EXPECT_EQ(LiveServer::code(result), 1);
 
     ::kill(pid_t(process.processId()), SIGTERM);
