@@ -1,5 +1,6 @@
 // Appearance and the shared views: dynamic colours per appearance and after a theme change,
 // tinting, the dashed border, the vertically centred text and the named images.
+#include "app/AnimatedImageView.h"
 #include "app/AppDelegate.h"
 #include "app/Artwork.h"
 #include "app/Colors.h"
@@ -209,6 +210,24 @@ TEST_P(AnimatedPictureTest, LightAndDarkVariantsPlayAsMovies) {
         EXPECT_TRUE(movie->isValid()) << name.toStdString();
         EXPECT_GT(movie->frameCount(), 1) << name.toStdString();
     }
+}
+
+TEST(AnimatedImageViewTest, PlaysOnlyWhileAnimatingAndShowsStillsAsTheyAre) {
+    AnimatedImageView view;
+    view.resize(240, 180);
+    view.setImageName(QStringLiteral("cpu_benching"));
+    EXPECT_TRUE(view.isAnimatedPicture());
+    EXPECT_FALSE(view.isPlaying());
+    view.setAnimates(true);
+    EXPECT_TRUE(view.isPlaying());
+    view.setAnimates(false);
+    EXPECT_FALSE(view.isPlaying());
+
+    view.setAnimates(true);
+    view.setImageName(QStringLiteral("画板 60"));
+    EXPECT_FALSE(view.isAnimatedPicture());
+    EXPECT_FALSE(view.isPlaying());
+    EXPECT_EQ(view.sizeHint(), QSize(240, 180));
 }
 
 INSTANTIATE_TEST_SUITE_P(Benchmarks, AnimatedPictureTest,

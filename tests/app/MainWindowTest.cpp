@@ -13,6 +13,7 @@
 #include <QEnterEvent>
 #include <QLabel>
 #include <QPointer>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -156,6 +157,25 @@ TEST_F(MainWindowTest, HoverGroupShowsTheSymbolsOfAllThreeButtons) {
         EXPECT_FALSE(button->showsSymbol());
     }
     EXPECT_EQ(group->zoomButton()->grab().toImage(), before);
+}
+
+TEST(AppDelegateTest, ClosingTheMainWindowQuitsTheApplication) {
+    AppDelegate delegate;
+    delegate.applicationDidFinishLaunching();
+    EXPECT_TRUE(delegate.applicationShouldTerminateAfterLastWindowClosed());
+    Services services;
+    MainWindow window(services, {[](Services&) { return new QWidget; }, {}, {}, {}});
+    window.show();
+    bool quitByClose = true;
+    QTimer::singleShot(0, &window, [&] { window.splitViewController()->sideBar()->titleBarButtons()->closeButton()->click(); });
+    // A safety net: without it a failure would hang the test run.
+    QTimer::singleShot(10000, [&] {
+        quitByClose = false;
+        QCoreApplication::quit();
+    });
+    QApplication::exec();
+    EXPECT_TRUE(quitByClose);
+    EXPECT_FALSE(window.isVisible());
 }
 
 struct VersionCase {

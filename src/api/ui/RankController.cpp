@@ -30,11 +30,16 @@ RankController::RankController(QWidget* parent, std::chrono::milliseconds loadTi
     m_webView->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, false);
     m_webView->setZoomFactor(0.25);
 
-    // The platform's web view has no time-out of its own: stopping the load at the deadline
-    // gives the same end, a failed load that the view shows as it shows any other.
+    // The web view has no request time-out of its own. Stopping the load once it has gone the
+    // time-out without progress gives the same end: a failed load, shown as the view shows any.
     m_loadTimer->setSingleShot(true);
     m_loadTimer->setInterval(loadTimeout);
     connect(m_loadTimer, &QTimer::timeout, m_webView, &QWebEngineView::stop);
+    connect(m_webView, &QWebEngineView::loadProgress, m_loadTimer, [this] {
+        if (m_loadTimer->isActive()) {
+            m_loadTimer->start();
+        }
+    });
     connect(m_webView, &QWebEngineView::loadFinished, m_loadTimer, &QTimer::stop);
 
     m_requestedUrl = rankPageUrl(AppDelegate::currentAppearance());

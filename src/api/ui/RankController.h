@@ -19,7 +19,8 @@ QUrl rankPageUrl(OSAppearance appearance);
 
 // The ranking page: one web view showing the server's ranking, in the light or the night variant
 // chosen once from the appearance detected at start-up. It loads once, when made; a load that
-// has no answer within the time-out is stopped, and whatever the view then shows stays.
+// goes the time-out without an answer (or without progress) is stopped, and whatever the view
+// then shows stays.
 class RankController final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(RankController)
