@@ -16,6 +16,13 @@
 #include <mutex>
 #include <thread>
 
+// The web engine's own Chromium code frees some objects through a sized delete of another size.
+// AddressSanitizer reports that when a web view is destroyed, although none of it is ours (nor
+// fixable here), so that one check is off in this executable; every other check stays on.
+extern "C" const char* __asan_default_options() {
+    return "new_delete_type_mismatch=0";
+}
+
 namespace tarvik {
 namespace {
 
