@@ -195,9 +195,9 @@ TEST_P(NamedImageTest, HasADrawing) {
 INSTANTIATE_TEST_SUITE_P(Pages, NamedImageTest,
                          ::testing::Values("画板 163 副本 12", "画板 163 副本 8", "画板 163 副本 9", "画板 163 副本 13",
                                            "画板 32", "画板 32 副本", "画板 32 副本 2", "画板 32 副本 3",
-                                           "画板 32 副本 5", "画板 32 副本 4", "画板 40 副本 6", "core温度",
-                                           "显卡温度", "硬盘温度", "CPU+表面温度", "风扇", "ico_state_normal",
-                                           "ico_sys_smc", "画板 60", "ico_cpu_test", "ico_mem_test", "ico_hdd_test"),
+                                           "画板 32 副本 5", "画板 32 副本 4", "画板 40 副本 6", "core温度", "显卡温度",
+                                           "硬盘温度", "CPU+表面温度", "风扇", "ico_state_normal", "ico_sys_smc",
+                                           "画板 60", "ico_cpu_test", "ico_mem_test", "ico_hdd_test"),
                          [](const auto& info) { return "image" + std::to_string(info.index); });
 
 class AnimatedPictureTest : public ::testing::TestWithParam<const char*> {};

@@ -1,10 +1,10 @@
 // The main window's frame: pages made once and kept, switching by replacing item 1, the side-bar
 // highlight, the labels under the side bar and the title-bar buttons' hover group.
+#include "app/MainWindow.h"
 #include "app/AppDelegate.h"
 #include "app/BaseTableView.h"
 #include "app/MainSplitViewController.h"
 #include "app/MainViewController.h"
-#include "app/MainWindow.h"
 #include "app/TitleBarButtons.h"
 #include "platform/Services.h"
 
@@ -70,9 +70,8 @@ TEST_F(MainWindowTest, StartsWithHomePageAndSideBarOnly) {
     EXPECT_FALSE(sideBar->flag);
     EXPECT_EQ(sideBar->selectIndex, 0);
     EXPECT_EQ(sideBar->numberOfRows(), 4);
-    EXPECT_EQ(sideBar->array,
-              QStringList({QStringLiteral("硬件检测"), QStringLiteral("性能跑分"), QStringLiteral("系统状态"),
-                           QStringLiteral("排行榜")}));
+    EXPECT_EQ(sideBar->array, QStringList({QStringLiteral("硬件检测"), QStringLiteral("性能跑分"),
+                                           QStringLiteral("系统状态"), QStringLiteral("排行榜")}));
     EXPECT_EQ(sideBar->imageArray,
               QStringList({QStringLiteral("画板 163 副本 12"), QStringLiteral("画板 163 副本 8"),
                            QStringLiteral("画板 163 副本 9"), QStringLiteral("画板 163 副本 13")}));
@@ -138,7 +137,8 @@ TEST_F(MainWindowTest, SideBarKeepsItsWidthWhenTheWindowGrows) {
 
 TEST_F(MainWindowTest, HoverGroupShowsTheSymbolsOfAllThreeButtons) {
     TitleBarHoverView* group = sideBar->titleBarButtons();
-    const std::vector<TitleBarButton*> buttons = {group->closeButton(), group->miniaturizeButton(), group->zoomButton()};
+    const std::vector<TitleBarButton*> buttons = {group->closeButton(), group->miniaturizeButton(),
+                                                  group->zoomButton()};
     EXPECT_EQ(sideBar->minitButton, group->miniaturizeButton());
     const QImage before = group->zoomButton()->grab().toImage();
 
@@ -167,7 +167,8 @@ TEST(AppDelegateTest, ClosingTheMainWindowQuitsTheApplication) {
     MainWindow window(services, {[](Services&) { return new QWidget; }, {}, {}, {}});
     window.show();
     bool quitByClose = true;
-    QTimer::singleShot(0, &window, [&] { window.splitViewController()->sideBar()->titleBarButtons()->closeButton()->click(); });
+    QTimer::singleShot(0, &window,
+                       [&] { window.splitViewController()->sideBar()->titleBarButtons()->closeButton()->click(); });
     // A safety net: without it a failure would hang the test run.
     QTimer::singleShot(10000, [&] {
         quitByClose = false;

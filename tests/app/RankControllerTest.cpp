@@ -1,7 +1,7 @@
 // The ranking page asks the scoring server for the light or the night page, exactly the base
 // address and the path, and stops a load that gets no answer in time.
-#include "api/ui/MyWKWebView.h"
 #include "api/ui/RankController.h"
+#include "api/ui/MyWKWebView.h"
 #include "app/AppDelegate.h"
 
 #include <QApplication>

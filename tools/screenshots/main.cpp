@@ -72,7 +72,8 @@ QImage artworkSheet() {
             painter.drawImage(origin + QPoint(60, 5),
                               tarvik::tintedImage(tarvik::namedImage(name, {20, 20}), tarvik::colors::highlight()));
             painter.fillRect(QRect(origin + QPoint(90, 0), QSize(30, 30)), tarvik::colors::highlight());
-            painter.drawImage(origin + QPoint(95, 5), tarvik::tintedImage(tarvik::namedImage(name, {20, 20}), Qt::white));
+            painter.drawImage(origin + QPoint(95, 5),
+                              tarvik::tintedImage(tarvik::namedImage(name, {20, 20}), Qt::white));
         }
         painter.setPen(tarvik::colors::pageText().resolve());
         painter.drawText(QRect(origin + QPoint(5, cell - 70), QSize(cell - 10, 24)), Qt::AlignLeft, name);
@@ -102,7 +103,8 @@ int main(int argc, char* argv[]) {
     tarvik::applyApplicationFont();
     tarvik::AppDelegate delegate;
     delegate.applicationDidFinishLaunching();
-    const QString mode = delegate.osAppearance == tarvik::OSAppearance::dark ? QStringLiteral("dark") : QStringLiteral("light");
+    const QString mode =
+        delegate.osAppearance == tarvik::OSAppearance::dark ? QStringLiteral("dark") : QStringLiteral("light");
 
     tarvik::Services services = tarvik::platformServices();
     tarvik::MainWindow window(services);
@@ -111,8 +113,8 @@ int main(int argc, char* argv[]) {
     waitFor(settle);
 
     tarvik::MainViewController* sideBar = window.splitViewController()->sideBar();
-    const QStringList files = {QStringLiteral("1-home"), QStringLiteral("2-benchmark"), QStringLiteral("3-system-state"),
-                               QStringLiteral("4-ranking")};
+    const QStringList files = {QStringLiteral("1-home"), QStringLiteral("2-benchmark"),
+                               QStringLiteral("3-system-state"), QStringLiteral("4-ranking")};
     int failures = 0;
     for (int row = 0; row < sideBar->numberOfRows(); ++row) {
         sideBar->selectRow(row);
