@@ -7,6 +7,7 @@
 
 #if defined(Q_OS_LINUX)
 #include "platform/linux/LinuxFileSystemInfo.h"
+#include "platform/linux/LinuxHardwareInfo.h"
 #include "platform/linux/LinuxMemoryInfo.h"
 #include "platform/linux/LinuxProcessorTicks.h"
 #else
@@ -22,10 +23,17 @@ Services platformServices(const Sysroot& root) {
     services.memoryInfo = std::make_shared<LinuxMemoryInfo>(root);
     services.fileSystemInfo = std::make_shared<LinuxFileSystemInfo>();
 #endif
+    services.hardwareInfo = platformHardwareInfo(root);
     services.bundlePath = mainBundlePath();
     services.documentsPath = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     services.defaults = &UserDefaults::standard();
     return services;
+}
+
+std::shared_ptr<HardwareInfoSource> platformHardwareInfo(const Sysroot& root) {
+#if defined(Q_OS_LINUX)
+    return std::make_shared<LinuxHardwareInfo>(root);
+#endif
 }
 
 } // namespace tarvik

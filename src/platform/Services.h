@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/FileSystemInfo.h"
+#include "platform/HardwareInfo.h"
 #include "platform/MemoryInfo.h"
 #include "platform/ProcessorTicks.h"
 #include "platform/Sysroot.h"
@@ -19,6 +20,7 @@ struct Services {
     std::shared_ptr<ProcessorTicksSource> processorTicks;
     std::shared_ptr<MemoryInfoSource> memoryInfo;
     std::shared_ptr<FileSystemInfoSource> fileSystemInfo;
+    std::shared_ptr<HardwareInfoSource> hardwareInfo;
     // The application bundle whose Contents/Resources hold the tools.
     QString bundlePath;
     // The folder whose volume the disk figure describes (the user's documents folder).
@@ -30,5 +32,8 @@ struct Services {
 // Services of the running platform, reading below `root`, with the standard defaults store and
 // the bundle found from the executable.
 Services platformServices(const Sysroot& root = Sysroot::fromEnvironment());
+
+// The running platform's hardware names, reading below `root`.
+std::shared_ptr<HardwareInfoSource> platformHardwareInfo(const Sysroot& root = Sysroot::fromEnvironment());
 
 } // namespace tarvik
