@@ -96,6 +96,21 @@ std::optional<QString> diskForDeviceNumber(quint32 major, quint32 minor, const S
     return diskOfSysfsFolder(folder);
 }
 
+std::optional<QString> diskOfMount(const QString& path, const Sysroot& root) {
+    const auto source = mountSourceOf(path, root);
+    if (!source) {
+        return std::nullopt;
+    }
+    // /dev/mapper/<name> and /dev/disk/by-*/<name> are links to the kernel's node.
+    const QString node = QFileInfo(root.path(*source)).canonicalFilePath();
+    const QString name = QFileInfo(node.isEmpty() ? *source : node).fileName();
+    if (!isKernelName(name)) {
+        return std::nullopt;
+    }
+    const QString folder = QFileInfo(root.path(QStringLiteral("/sys/class/block/") + name)).canonicalFilePath();
+    return folder.isEmpty() ? std::nullopt : diskOfSysfsFolder(folder);
+}
+
 std::optional<QString> diskHoldingPath(const QString& path, const Sysroot& root) {
     struct stat info {};
     if (stat(QFile::encodeName(path).constData(), &info) != 0) {
@@ -105,17 +120,7 @@ std::optional<QString> diskHoldingPath(const QString& path, const Sysroot& root)
         return diskForDeviceNumber(major(info.st_dev), minor(info.st_dev), root);
     }
     // Btrfs subvolumes, overlays and the like have an anonymous device number: ask the mount table.
-    const auto source = mountSourceOf(QFileInfo(path).canonicalFilePath(), root);
-    if (!source) {
-        return std::nullopt;
-    }
-    const QString node = QFileInfo(root.path(*source)).canonicalFilePath();
-    const QString name = QFileInfo(node.isEmpty() ? *source : node).fileName();
-    if (!isKernelName(name)) {
-        return std::nullopt;
-    }
-    const QString folder = QFileInfo(root.path(QStringLiteral("/sys/class/block/") + name)).canonicalFilePath();
-    return folder.isEmpty() ? std::nullopt : diskOfSysfsFolder(folder);
+    return diskOfMount(QFileInfo(path).canonicalFilePath(), root);
 }
 
 std::optional<QString> sysfsDiskModel(const QString& disk, const Sysroot& root) {

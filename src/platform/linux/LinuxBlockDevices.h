@@ -14,6 +14,9 @@ namespace tarvik {
 // to the first disk below it. Nothing when no disk can be named.
 std::optional<QString> diskHoldingPath(const QString& path, const Sysroot& root);
 std::optional<QString> diskForDeviceNumber(quint32 major, quint32 minor, const Sysroot& root);
+// The disk below the device node that the mount table (/proc/self/mountinfo) gives for the
+// mount holding the absolute path `path`.
+std::optional<QString> diskOfMount(const QString& path, const Sysroot& root);
 
 // The disk's model as sysfs names it: the device's model or name file, else the name of the PCI
 // device it sits on (a virtual disk's controller). Nothing when none is known.

@@ -51,7 +51,8 @@ const char* guardedLookup(pci_access* access, char* buffer, int size, unsigned v
     t_escape = nullptr;
     pci_free_name_list(access);
     access->id_load_failed = 1;
-    return pci_lookup_name(access, buffer, size, kNameFlags | PCI_LOOKUP_NUMERIC, vendorId, deviceId);
+    // With the load marked as failed, libpci answers with ids the way it does for unknown devices.
+    return pci_lookup_name(access, buffer, size, kNameFlags, vendorId, deviceId);
 }
 
 } // namespace
