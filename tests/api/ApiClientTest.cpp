@@ -119,7 +119,8 @@ INSTANTIATE_TEST_SUITE_P(
     MDRequest, ServerAnswers,
     ::testing::Values(
         AnswerCase{"CodeOneWithoutMsg", 200, R"({"code": 1})", "application/json", true, 0, {}},
-        AnswerCase{"JsonInAnErrorStatusCountsAsAnswer", 500, R"({"code":1,"msg":"ok"})", "application/json", true, 0, {}},
+        AnswerCase{
+            "JsonInAnErrorStatusCountsAsAnswer", 500, R"({"code":1,"msg":"ok"})", "application/json", true, 0, {}},
         AnswerCase{"CodeTwoWithMsg", 200, R"({"code": 2, "msg": "x"})", "application/json", false, 2, "x"},
         AnswerCase{"CodeTwoWithoutMsg", 200, R"({"code": 2})", "application/json", false, 2, ""},
         AnswerCase{"CodeAsTextIsNotOne", 200, R"({"code": "1", "msg": "t"})", "application/json", false, 0, "t"},
@@ -161,8 +162,8 @@ TEST(ApiClient, OtherTypesSendAGetWithTheParametersAsQuery) {
     LoopbackHttpServer server;
     bool done = false;
     QJsonValue received;
-    NetworkTools::request(2, server.baseAddress() + QStringLiteral("/rank?lang=zh"), Parameters{{"b", "2 3"}, {"a", "1"}},
-                          [&](const QJsonValue& value) {
+    NetworkTools::request(2, server.baseAddress() + QStringLiteral("/rank?lang=zh"),
+                          Parameters{{"b", "2 3"}, {"a", "1"}}, [&](const QJsonValue& value) {
                               received = value;
                               done = true;
                           });

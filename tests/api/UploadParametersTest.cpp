@@ -9,7 +9,8 @@ using namespace tarvik;
 
 namespace {
 
-const SigningKeys kWireKeys{QStringLiteral("fqjwrrZbfCNNIQAIS"), QStringLiteral("EnvlvsNowHTILDJUIBK9886MPGBALQNFIIDY")};
+const SigningKeys kWireKeys{QStringLiteral("fqjwrrZbfCNNIQAIS"),
+                            QStringLiteral("EnvlvsNowHTILDJUIBK9886MPGBALQNFIIDY")};
 const RequestStamp kStamp{QStringLiteral("C02XK0AAJG5J"), QStringLiteral("a1B2c3D4e5"), QStringLiteral("1700000000")};
 
 class UploadParametersTest : public ::testing::Test {
@@ -26,8 +27,8 @@ TEST_F(UploadParametersTest, DeviceReportCarriesTheStoredNamesAndSignsTheFirstTe
     defaults.setString(QStringLiteral("K_GPU_NAME"), QStringLiteral("AMD Radeon Pro 5300M"));
     defaults.setString(QStringLiteral("K_MEM_NAME"), QStringLiteral("Samsung 8 GB DDR4 2667 MHz x2"));
     defaults.setString(QStringLiteral("K_HDD_NAME"), QStringLiteral("APPLE SSD AP0512M"));
-    const Parameters p =
-        deviceReportParameters(kStamp, QStringLiteral("Mac-937A206F2EE63C01"), QStringLiteral("DELL U2720Q"), defaults, kWireKeys);
+    const Parameters p = deviceReportParameters(kStamp, QStringLiteral("Mac-937A206F2EE63C01"),
+                                                QStringLiteral("DELL U2720Q"), defaults, kWireKeys);
     const Parameters expected{{"uuid", "C02XK0AAJG5J"},
                               {"nonce", "a1B2c3D4e5"},
                               {"time", "1700000000"},

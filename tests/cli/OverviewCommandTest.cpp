@@ -69,9 +69,10 @@ TEST_F(OverviewCommandTest, JsonShowsTheRowsAndTheKeysLandInTheStore) {
         values.append(row.toObject().value(QStringLiteral("name")).toString() + QStringLiteral(": ") +
                       row.toObject().value(QStringLiteral("value")).toString());
     }
-    EXPECT_EQ(values, (QStringList{"处理器: Intel(R) Core(TM) i7-9700 CPU @ 3.00GHz", "主板ID: 0YNVJG",
-                                   "显卡: NVIDIA Corporation GA102 [GeForce RTX 3080]", "内存: Samsung 16 GB DDR4 2933 MHz x1",
-                                   "显示器: DELL U2720Q", "显示器: LG HDR 4K", "硬盘: Samsung SSD 860 EVO 500GB"}));
+    EXPECT_EQ(values,
+              (QStringList{"处理器: Intel(R) Core(TM) i7-9700 CPU @ 3.00GHz", "主板ID: 0YNVJG",
+                           "显卡: NVIDIA Corporation GA102 [GeForce RTX 3080]", "内存: Samsung 16 GB DDR4 2933 MHz x1",
+                           "显示器: DELL U2720Q", "显示器: LG HDR 4K", "硬盘: Samsung SSD 860 EVO 500GB"}));
 
     const UserDefaults reread(defaults.filePath());
     EXPECT_EQ(reread.string("K_CPU_NAME"), QStringLiteral("Intel(R) Core(TM) i7-9700 CPU @ 3.00GHz"));
@@ -106,7 +107,8 @@ TEST_F(OverviewCommandTest, SendReportPostsTheDeviceReportAndPrintsTheAnswer) {
 
     server.answer(200, R"({"code": 2, "msg": "设备已存在"})");
     EXPECT_EQ(run({QStringLiteral("overview"), QStringLiteral("--send-report"), QStringLiteral("--json")}), 1);
-    const QJsonObject report = QJsonDocument::fromJson(out.toUtf8()).object().value(QStringLiteral("report")).toObject();
+    const QJsonObject report =
+        QJsonDocument::fromJson(out.toUtf8()).object().value(QStringLiteral("report")).toObject();
     EXPECT_EQ(report.value(QStringLiteral("code")).toInt(), 2);
     EXPECT_EQ(report.value(QStringLiteral("msg")).toString(), QStringLiteral("设备已存在"));
     qputenv("TARVIK_API_BASE", saved);

@@ -70,8 +70,9 @@ TEST_F(HardwareOverviewTest, StoresTheComponentKeys) {
 }
 
 TEST_F(HardwareOverviewTest, GraphicsKeyTakesTheLastAmdOrNvidiaNameInAnyCase) {
-    EXPECT_EQ(reportedGraphicsName({"AMD Radeon Pro 5500M", "NVIDIA Corporation GA102 [GeForce RTX 3080]", "Intel UHD"}),
-              QStringLiteral("NVIDIA Corporation GA102 [GeForce RTX 3080]"));
+    EXPECT_EQ(
+        reportedGraphicsName({"AMD Radeon Pro 5500M", "NVIDIA Corporation GA102 [GeForce RTX 3080]", "Intel UHD"}),
+        QStringLiteral("NVIDIA Corporation GA102 [GeForce RTX 3080]"));
     EXPECT_EQ(reportedGraphicsName({"Advanced Micro Devices, Inc. [AMD/ATI] Navi 21"}),
               QStringLiteral("Advanced Micro Devices, Inc. [AMD/ATI] Navi 21"));
     EXPECT_FALSE(reportedGraphicsName({"Intel Corporation UHD Graphics 630", "Red Hat, Inc. Virtio GPU"}).has_value());

@@ -1,5 +1,5 @@
-#include "overview/HardwareOverview.h"
 #include "overview/HardwareParsers.h"
+#include "overview/HardwareOverview.h"
 #include "support/Fixtures.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +42,10 @@ INSTANTIATE_TEST_SUITE_P(
         BoardCase{"OutputEndingAtTheKey", "      \"board-id\" = <\"", QStringLiteral("-")},
         BoardCase{"NoBoardId", "+-o VMware7,1  <class IOPlatformExpertDevice>\n    {\n    }\n", QStringLiteral("-")},
         BoardCase{"EmptyOutput", "", QStringLiteral("-")},
-        BoardCase{"NotUtf8", "\"board-id\" = <\"Mac-\xff\xfe" "E1008331FDC96864\">", QStringLiteral("-")}),
+        BoardCase{"NotUtf8",
+                  "\"board-id\" = <\"Mac-\xff\xfe"
+                  "E1008331FDC96864\">",
+                  QStringLiteral("-")}),
     [](const ::testing::TestParamInfo<BoardCase>& info) { return std::string(info.param.name); });
 
 TEST_P(DiskModelFromSmartctl, PrefersTheNvmeLine) {
@@ -51,20 +54,22 @@ TEST_P(DiskModelFromSmartctl, PrefersTheNvmeLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Overview, DiskModelFromSmartctl,
-    ::testing::Values(
-        DiskCase{"Nvme", QString::fromUtf8(readFixture(QStringLiteral("overview/smartctl-nvme.txt"))),
-                 QStringLiteral("APPLE SSD AP0512M")},
-        DiskCase{"Sata", QString::fromUtf8(readFixture(QStringLiteral("overview/smartctl-sata.txt"))),
-                 QStringLiteral("Samsung SSD 860 EVO 500GB")},
-        DiskCase{"BothLinesGiveTheModelNumber", QString::fromUtf8(readFixture(QStringLiteral("overview/smartctl-both.txt"))),
-                 QStringLiteral("WD_BLACK SN770 1TB")},
-        DiskCase{"LastLineWithoutNewline", QStringLiteral("Device Model:     ST2000DM008-2FR102"), std::nullopt},
-        DiskCase{"NoModelLine", QStringLiteral("/dev/vda: Unable to detect device type\n"), std::nullopt},
-        DiskCase{"Empty", QString(), std::nullopt}),
+    ::testing::Values(DiskCase{"Nvme", QString::fromUtf8(readFixture(QStringLiteral("overview/smartctl-nvme.txt"))),
+                               QStringLiteral("APPLE SSD AP0512M")},
+                      DiskCase{"Sata", QString::fromUtf8(readFixture(QStringLiteral("overview/smartctl-sata.txt"))),
+                               QStringLiteral("Samsung SSD 860 EVO 500GB")},
+                      DiskCase{"BothLinesGiveTheModelNumber",
+                               QString::fromUtf8(readFixture(QStringLiteral("overview/smartctl-both.txt"))),
+                               QStringLiteral("WD_BLACK SN770 1TB")},
+                      DiskCase{"LastLineWithoutNewline", QStringLiteral("Device Model:     ST2000DM008-2FR102"),
+                               std::nullopt},
+                      DiskCase{"NoModelLine", QStringLiteral("/dev/vda: Unable to detect device type\n"), std::nullopt},
+                      DiskCase{"Empty", QString(), std::nullopt}),
     [](const ::testing::TestParamInfo<DiskCase>& info) { return std::string(info.param.name); });
 
 TEST(MemoryReport, TwoModulesGiveTheLastModulesTextsAndTheTotals) {
-    const QList<MemoryModule> modules = parseMemoryReport(readFixture(QStringLiteral("overview/system-profiler-memory-imac.json")));
+    const QList<MemoryModule> modules =
+        parseMemoryReport(readFixture(QStringLiteral("overview/system-profiler-memory-imac.json")));
     ASSERT_EQ(modules.size(), 2);
     EXPECT_EQ(modules.first(), (MemoryModule{"0x80AD", "8 GB", "2667 MHz", "DDR4"}));
     const MemorySummary summary = summarizeMemory(modules);
@@ -84,8 +89,9 @@ TEST(MemoryReport, OtherManufacturersAreShownUnchanged) {
 }
 
 TEST(MemoryReport, ReportsWithoutModulesLeaveOnlyTheSeparators) {
-    for (const QByteArray& report : {QByteArray("not json"), QByteArray("[1, 2]"), QByteArray("{\"SPMemoryDataType\": 3}"),
-                                     QByteArray("{\"SPMemoryDataType\": [{\"SPMemoryDataType\": \"16 GB\"}]}")}) {
+    for (const QByteArray& report :
+         {QByteArray("not json"), QByteArray("[1, 2]"), QByteArray("{\"SPMemoryDataType\": 3}"),
+          QByteArray("{\"SPMemoryDataType\": [{\"SPMemoryDataType\": \"16 GB\"}]}")}) {
         const MemorySummary summary = summarizeMemory(parseMemoryReport(report));
         EXPECT_EQ(summary.rowText, QStringLiteral("    x")) << report.constData();
         EXPECT_EQ(summary.totalSize, 0);
@@ -106,5 +112,6 @@ TEST(MemoryReport, MissingOrOddEntriesReadAsEmptyText) {
 }
 
 TEST(VersionText, JoinsVersionAndBuildWithoutASpace) {
-    EXPECT_EQ(macOSVersionText(QStringLiteral("14.2.1"), QStringLiteral("23C71")), QStringLiteral("macOS 14.2.1(23C71)"));
+    EXPECT_EQ(macOSVersionText(QStringLiteral("14.2.1"), QStringLiteral("23C71")),
+              QStringLiteral("macOS 14.2.1(23C71)"));
 }

@@ -53,7 +53,8 @@ TEST(SmartctlTool, Disk0IsTheDiskHoldingTheHomeFolderNamedInTheParsersForm) {
     root.write(kSataDevice + QStringLiteral("/model"), "Samsung SSD 860 EVO 500GB               \n");
     root.write(kSataDevice + QStringLiteral("/block/sda/sda2/partition"), "2\n");
     root.symlink(kSataDevice + QStringLiteral("/block/sda/device"), QStringLiteral("../../../0:0:0:0"));
-    root.symlink(QStringLiteral("sys/block/sda"), QStringLiteral("../") + kSataDevice.mid(4) + QStringLiteral("/block/sda"));
+    root.symlink(QStringLiteral("sys/block/sda"),
+                 QStringLiteral("../") + kSataDevice.mid(4) + QStringLiteral("/block/sda"));
     root.symlink(QStringLiteral("sys/dev/block/%1:%2").arg(major(info.st_dev)).arg(minor(info.st_dev)),
                  QStringLiteral("../../") + kSataDevice.mid(4) + QStringLiteral("/block/sda/sda2"));
     Environment environment;

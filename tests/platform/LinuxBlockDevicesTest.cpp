@@ -39,7 +39,8 @@ void writeBlockDevices(const TempTree& root) {
     root.write(kVirtioFunction + QStringLiteral("/virtio1/device"), "0x0002\n");
     root.write(kVirtioFunction + QStringLiteral("/virtio1/block/vda/size"), "536870912\n");
     root.symlink(kVirtioFunction + QStringLiteral("/virtio1/block/vda/device"), QStringLiteral("../../../virtio1"));
-    root.symlink(QStringLiteral("sys/block/vda"), QStringLiteral("../devices/pci0000:00/0000:00:02.0/virtio1/block/vda"));
+    root.symlink(QStringLiteral("sys/block/vda"),
+                 QStringLiteral("../devices/pci0000:00/0000:00:02.0/virtio1/block/vda"));
     root.symlink(QStringLiteral("sys/dev/block/254:0"),
                  QStringLiteral("../../devices/pci0000:00/0000:00:02.0/virtio1/block/vda"));
     root.write(QStringLiteral("usr/share/misc/pci.ids"), test::readFixture(QStringLiteral("pci/pci.ids")));

@@ -85,7 +85,9 @@ QByteArray edid(const QByteArray& productName) {
     e[18] = 1;
     e[19] = 4;
     put16(e, 54, 0x3A02); // pixel clock of the preferred timing
-    QByteArray serial("\x00\x00\x00\xff\x00" "7Y2CV83\n     ", 18);
+    QByteArray serial("\x00\x00\x00\xff\x00"
+                      "7Y2CV83\n     ",
+                      18);
     e.replace(72, 18, serial);
     if (!productName.isEmpty()) {
         QByteArray name("\x00\x00\x00\xfc\x00", 5);
@@ -173,7 +175,8 @@ TEST(LinuxHardwareInfo, AnEmptyTreeGivesEmptyNamesAndNoSerial) {
 
 TEST(LinuxHardwareInfo, BoardsWithoutDmiUseTheDeviceTreeAndTheMachineId) {
     TempTree root;
-    root.write(QStringLiteral("sys/firmware/devicetree/base/model"), QByteArray("Raspberry Pi 4 Model B Rev 1.4\0", 31));
+    root.write(QStringLiteral("sys/firmware/devicetree/base/model"),
+               QByteArray("Raspberry Pi 4 Model B Rev 1.4\0", 31));
     root.write(QStringLiteral("sys/firmware/devicetree/base/compatible"),
                QByteArray("raspberrypi,4-model-b\0brcm,bcm2711\0", 35));
     root.write(QStringLiteral("usr/lib/os-release"), "NAME='Raspbian GNU/Linux'\nVERSION=\"11 (bullseye)\"\n");
@@ -185,7 +188,12 @@ TEST(LinuxHardwareInfo, BoardsWithoutDmiUseTheDeviceTreeAndTheMachineId) {
     EXPECT_EQ(info.boardId(), QStringLiteral("raspberrypi,4-model-b"));
     EXPECT_EQ(info.osVersion(), QStringLiteral("Raspbian GNU/Linux 11 (bullseye)"));
     EXPECT_EQ(info.processorBrand(), QStringLiteral("ARMv7 Processor rev 3 (v7l)"));
-    EXPECT_EQ(info.serialNumber(), QStringLiteral("0f6e1b7a2c9d4e8f8a1b2c3d4e5f6a7b"));
+    // Not the machine id itself (machine-id(5) keeps it off the network) but its derivation for
+    // this application; the expected text was computed with `systemd-id128 -a <application id>`'s
+    // algorithm in Python.
+    EXPECT_EQ(info.serialNumber(), QStringLiteral("fecb8342e57149a584c016e376c5101d"));
+    root.write(QStringLiteral("etc/machine-id"), "uninitialized\n");
+    EXPECT_FALSE(info.serialNumber().has_value());
 }
 
 TEST(LinuxHardwareInfo, ADamagedIdDatabaseGivesIdsInsteadOfEndingTheProcess) {

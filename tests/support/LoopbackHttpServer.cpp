@@ -17,7 +17,8 @@ LoopbackHttpServer::LoopbackHttpServer()
         m_last.method = QString::fromStdString(request.method);
         m_last.path = QString::fromStdString(request.path);
         const auto target = request.target.find('?');
-        m_last.query = target == std::string::npos ? QString() : QString::fromStdString(request.target.substr(target + 1));
+        m_last.query =
+            target == std::string::npos ? QString() : QString::fromStdString(request.target.substr(target + 1));
         m_last.contentType = QString::fromStdString(request.get_header_value("Content-Type"));
         m_last.body = QByteArray::fromStdString(request.body);
         ++m_count;

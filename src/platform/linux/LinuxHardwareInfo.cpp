@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QMap>
+#include <QMessageAuthenticationCode>
+#include <QRegularExpression>
 
 namespace tarvik {
 
@@ -12,6 +14,8 @@ namespace {
 
 constexpr int kEdidBlockSize = 128;
 constexpr quint8 kDisplayClass = 0x03;
+// Tarvik's application id for machine-specific identifiers (systemd-id128 -a <id> machine-id).
+constexpr char kApplicationId[] = "1af780ac4be54e0eb2560ebb85e6f279";
 
 // An os-release value: shell-style quotes removed and backslash escapes undone.
 QString unquoteOsReleaseValue(const QString& raw) {
@@ -106,6 +110,20 @@ std::optional<QString> parseEdidProductName(const QByteArray& edid) {
     return std::nullopt;
 }
 
+std::optional<QString> appSpecificMachineId(const QString& machineId) {
+    static const QRegularExpression hex32(QStringLiteral("^[0-9a-fA-F]{32}$"));
+    if (!hex32.match(machineId).hasMatch()) {
+        return std::nullopt;
+    }
+    QByteArray id =
+        QMessageAuthenticationCode::hash(QByteArray::fromHex(kApplicationId), QByteArray::fromHex(machineId.toLatin1()),
+                                         QCryptographicHash::Sha256)
+            .left(16);
+    id[6] = static_cast<char>((id.at(6) & 0x0F) | 0x40);
+    id[8] = static_cast<char>((id.at(8) & 0x3F) | 0x80);
+    return QString::fromLatin1(id.toHex());
+}
+
 LinuxHardwareInfo::LinuxHardwareInfo(Sysroot root)
     : m_root(std::move(root)) {}
 
@@ -198,10 +216,14 @@ QStringList LinuxHardwareInfo::displayNames() {
 }
 
 std::optional<QString> LinuxHardwareInfo::serialNumber() {
-    for (const char* file : {"/sys/class/dmi/id/product_serial", "/etc/machine-id", "/var/lib/dbus/machine-id"}) {
-        const auto text = m_root.readLine(QLatin1String(file));
-        if (text && !text->isEmpty()) {
-            return text;
+    const auto serial = m_root.readLine(QStringLiteral("/sys/class/dmi/id/product_serial"));
+    if (serial && !serial->isEmpty()) {
+        return serial;
+    }
+    for (const char* file : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
+        const auto machineId = m_root.readLine(QLatin1String(file));
+        if (const auto id = machineId ? appSpecificMachineId(*machineId) : std::nullopt) {
+            return id;
         }
     }
     return std::nullopt;

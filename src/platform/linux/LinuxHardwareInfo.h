@@ -19,6 +19,12 @@ QString parseCpuinfoBrand(const QByteArray& cpuinfo);
 // EDID or names no product.
 std::optional<QString> parseEdidProductName(const QByteArray& edid);
 
+// The machine id (32 hexadecimal digits) turned into Tarvik's own identifier for this machine, the
+// way sd_id128_get_machine_app_specific() does it (HMAC-SHA256 keyed with the id, over Tarvik's
+// application id, as a version-4 UUID in 32 lower-case digits): machine-id(5) forbids sending the
+// id itself over the network. Nothing for a malformed id.
+std::optional<QString> appSpecificMachineId(const QString& machineId);
+
 // Hardware names of a Linux machine, read below the sysroot:
 // - model: DMI product name, else the device-tree model;
 // - OS version: the distribution's name with the kernel release in parentheses, in the form of
@@ -28,7 +34,7 @@ std::optional<QString> parseEdidProductName(const QByteArray& edid);
 // - graphics: PCI display-class devices named through the PCI id database;
 // - memory: SMBIOS memory-device records (none when the table cannot be read, as without root);
 // - displays: EDID product names of the connected DRM outputs;
-// - serial number: DMI product serial when readable, else the machine id.
+// - serial number: DMI product serial when readable, else the machine id made application-specific.
 class LinuxHardwareInfo final : public HardwareInfoSource {
 public:
     explicit LinuxHardwareInfo(Sysroot root);
