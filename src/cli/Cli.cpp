@@ -1,5 +1,6 @@
 #include "cli/Command.h"
 
+#include "cli/BenchCommand.h"
 #include "cli/UsageCommand.h"
 
 namespace tarvik::cli {
@@ -7,6 +8,7 @@ namespace tarvik::cli {
 std::vector<std::unique_ptr<Command>> allCommands() {
     std::vector<std::unique_ptr<Command>> commands;
     commands.push_back(std::make_unique<UsageCommand>());
+    commands.push_back(std::make_unique<BenchCommand>());
     return commands;
 }
 
