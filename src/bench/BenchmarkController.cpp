@@ -7,8 +7,8 @@
 namespace tarvik {
 
 BenchmarkController::BenchmarkController(RunEnvironment environment, BenchmarkObserver& observer)
-    : m_environment(std::move(environment)),
-      m_observer(observer) {
+    : m_environment(std::move(environment))
+    , m_observer(observer) {
     if (m_environment.queue == nullptr) {
         m_environment.queue = &m_ownQueue;
     }

@@ -19,9 +19,8 @@ QString benchmarkTitle(BenchmarkKind kind) {
 }
 
 BenchmarkRun::BenchmarkRun(BenchmarkKind kind, RunEnvironment environment)
-    : m_kind(kind),
-      m_environment(std::move(environment)) {
-}
+    : m_kind(kind)
+    , m_environment(std::move(environment)) {}
 
 BenchmarkRun::~BenchmarkRun() = default;
 

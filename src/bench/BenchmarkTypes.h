@@ -44,10 +44,10 @@ struct MemoryResult {
     double readFigure = 0;
     double writeFigure = 0;
     qint64 score = 0;
-    QString cpuName;       // stored K_CPU_NAME, "Unknow" when absent
-    qint64 memorySize = 0; // stored K_MEM_SIZE, 0 when absent
+    QString cpuName;          // stored K_CPU_NAME, "Unknow" when absent
+    qint64 memorySize = 0;    // stored K_MEM_SIZE, 0 when absent
     qint64 memoryChannel = 0; // stored K_MEM_CHANNEL, 0 when absent
-    QString memSpeed;      // stored memSpeed, empty when absent
+    QString memSpeed;         // stored memSpeed, empty when absent
 };
 
 // The scores and table texts a disk run stores.

@@ -24,8 +24,7 @@ const std::array<CpuPhase, 4>& cpuPhases() {
 }
 
 CpuBenchmark::CpuBenchmark(RunEnvironment environment)
-    : BenchmarkRun(BenchmarkKind::cpu, std::move(environment)) {
-}
+    : BenchmarkRun(BenchmarkKind::cpu, std::move(environment)) {}
 
 RunOutcome CpuBenchmark::execute(BenchmarkObserver& observer) {
     observer.logged(QStringLiteral("开始CPU跑分"));

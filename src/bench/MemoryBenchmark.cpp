@@ -12,8 +12,7 @@ const QString kTool = QStringLiteral("memory_profiler");
 } // namespace
 
 MemoryBenchmark::MemoryBenchmark(RunEnvironment environment)
-    : BenchmarkRun(BenchmarkKind::memory, std::move(environment)) {
-}
+    : BenchmarkRun(BenchmarkKind::memory, std::move(environment)) {}
 
 RunOutcome MemoryBenchmark::execute(BenchmarkObserver& observer) {
     observer.logged(QStringLiteral("开始内存跑分"));

@@ -11,8 +11,7 @@ constexpr int kTableRows = 4;
 } // namespace
 
 ScoreStore::ScoreStore(UserDefaults& defaults)
-    : m_defaults(defaults) {
-}
+    : m_defaults(defaults) {}
 
 QString ScoreStore::cpuName() const {
     return m_defaults.string(ScoreKeys::cpuName, unknownName);

@@ -82,8 +82,7 @@ bool removeEntry(int parent, const char* name, dev_t device, int depth, const QS
 } // namespace
 
 WorkFolder::WorkFolder(QString homePath)
-    : m_homePath(std::move(homePath)) {
-}
+    : m_homePath(std::move(homePath)) {}
 
 WorkFolder WorkFolder::forCurrentUser() {
     return WorkFolder(QDir::homePath());

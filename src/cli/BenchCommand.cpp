@@ -8,8 +8,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <csignal>
 #include <chrono>
+#include <csignal>
 #include <mutex>
 #include <optional>
 
@@ -70,9 +70,8 @@ public:
         if (!m_stage) {
             return 0;
         }
-        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() -
-                                                                              m_stageStarted)
-                                 .count();
+        const auto seconds =
+            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - m_stageStarted).count();
         return std::min<qint64>(m_stage->cap, m_stage->start + seconds);
     }
     std::optional<RunOutcome> outcome() const {

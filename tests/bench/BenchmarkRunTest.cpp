@@ -31,7 +31,7 @@ QString describe(const ProgressStage& s) {
 }
 
 QString describe(RunStatus status) {
-    return status == RunStatus::completed ? QStringLiteral("completed")
+    return status == RunStatus::completed   ? QStringLiteral("completed")
            : status == RunStatus::cancelled ? QStringLiteral("cancelled")
                                             : QStringLiteral("failed");
 }
@@ -160,9 +160,8 @@ TEST_P(CpuRun, RunsTheFourPhasesAndStoresTheScores) {
     ASSERT_TRUE(controller.waitUntilIdle(30s));
     EXPECT_FALSE(controller.isRunning());
 
-    EXPECT_EQ(recorder.events(),
-              QStringList({"start cpu", "stage cpu 0-25", "stage cpu 25-50", "stage cpu 50-75", "stage cpu 75-100",
-                           "finish cpu completed"}));
+    EXPECT_EQ(recorder.events(), QStringList({"start cpu", "stage cpu 0-25", "stage cpu 25-50", "stage cpu 50-75",
+                                              "stage cpu 75-100", "finish cpu completed"}));
     const RunOutcome outcome = recorder.outcomes().at(0);
     ASSERT_TRUE(outcome.cpu);
     EXPECT_NEAR(outcome.cpu->multiCoreScore, GetParam().multiCore, 1e-6);
@@ -195,8 +194,8 @@ TEST(MemoryRun, ScoresTheLargestFiguresAndCarriesWhatTheUploadNeeds) {
     ASSERT_TRUE(controller.waitUntilIdle(30s));
     EXPECT_FALSE(controller.isRunning());
 
-    EXPECT_EQ(recorder.events(), QStringList({"start memory", "stage memory 25-75", "stage memory 75-100",
-                                              "finish memory completed"}));
+    EXPECT_EQ(recorder.events(),
+              QStringList({"start memory", "stage memory 25-75", "stage memory 75-100", "finish memory completed"}));
     const RunOutcome outcome = recorder.outcomes().at(0);
     ASSERT_TRUE(outcome.memory);
     EXPECT_EQ(outcome.memory->readFigure, 20.5);
@@ -248,16 +247,16 @@ TEST_P(RunWithoutFigure, FailsAndStoresNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tools, RunWithoutFigure,
-    ::testing::Values(
-        FailureCase{"CpuToolMissing", BenchmarkKind::cpu, nullptr, {}},
-        FailureCase{"MemoryToolMissing", BenchmarkKind::memory, nullptr, {}},
-        // Phase 3 prints only the modern averages line, which carries no rating the run reads.
-        FailureCase{"CpuPhaseWithoutRating", BenchmarkKind::cpu, "7z",
-                    sevenZipScript({kIssueReports[0], kIssueReports[1],
-                                    QStringLiteral("Avr:  3648  100  3823  3807  |  45507  100  3965  3964"),
-                                    kIssueReports[3]})},
-        FailureCase{"MemoryReportWithoutNumber", BenchmarkKind::memory, "memory_profiler",
-                    "echo 'memory_profiler: cannot allocate the test buffer'\n"}),
+    ::testing::Values(FailureCase{"CpuToolMissing", BenchmarkKind::cpu, nullptr, {}},
+                      FailureCase{"MemoryToolMissing", BenchmarkKind::memory, nullptr, {}},
+                      // Phase 3 prints only the modern averages line, which carries no rating the run reads.
+                      FailureCase{
+                          "CpuPhaseWithoutRating", BenchmarkKind::cpu, "7z",
+                          sevenZipScript({kIssueReports[0], kIssueReports[1],
+                                          QStringLiteral("Avr:  3648  100  3823  3807  |  45507  100  3965  3964"),
+                                          kIssueReports[3]})},
+                      FailureCase{"MemoryReportWithoutNumber", BenchmarkKind::memory, "memory_profiler",
+                                  "echo 'memory_profiler: cannot allocate the test buffer'\n"}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 TEST(RunFlow, CancelEndsOnlyThisRunsChildAndStoresNothing) {

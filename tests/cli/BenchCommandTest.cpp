@@ -52,5 +52,6 @@ TEST(BenchCommand, RefusesOtherBenchmarksAndOptions) {
     QString out, err;
     EXPECT_EQ(runBench({QStringLiteral("bench")}, services, out, err), 2);
     EXPECT_EQ(runBench({QStringLiteral("bench"), QStringLiteral("gpu")}, services, out, err), 2);
-    EXPECT_EQ(runBench({QStringLiteral("bench"), QStringLiteral("cpu"), QStringLiteral("--fast")}, services, out, err), 2);
+    EXPECT_EQ(runBench({QStringLiteral("bench"), QStringLiteral("cpu"), QStringLiteral("--fast")}, services, out, err),
+              2);
 }

@@ -126,9 +126,8 @@ int run(Mode mode) {
     std::vector<double> seconds;
     Clock::time_point started;
     std::barrier start(threads, [&]() noexcept { started = Clock::now(); });
-    std::barrier done(threads, [&]() noexcept {
-        seconds.push_back(std::chrono::duration<double>(Clock::now() - started).count());
-    });
+    std::barrier done(
+        threads, [&]() noexcept { seconds.push_back(std::chrono::duration<double>(Clock::now() - started).count()); });
     std::vector<std::uint64_t> sinks(static_cast<size_t>(threads) * 8, 0);
     bool allocated = true;
     std::barrier ready(threads, [&]() noexcept {
