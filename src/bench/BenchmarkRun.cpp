@@ -35,7 +35,6 @@ RunOutcome BenchmarkRun::run(BenchmarkObserver& observer) {
 
 void BenchmarkRun::cancel() {
     std::shared_ptr<BlockOperation> operation;
-    pid_t child = -1;
     {
         std::lock_guard lock(m_mutex);
         // Once the scores are stored the run is complete; there is nothing left to end.
@@ -44,12 +43,13 @@ void BenchmarkRun::cancel() {
         }
         m_cancelled = true;
         operation = m_operation;
-        child = m_child;
+        // Under the lock: the runner reports the end of a child here before reaping it, so the
+        // id cannot belong to another process yet.
+        terminateChildGroup(m_child);
     }
     if (operation) {
         operation->cancel();
     }
-    terminateChildGroup(child);
 }
 
 bool BenchmarkRun::isCancelled() const {
