@@ -96,7 +96,7 @@ QByteArray sevenZipScript(const QStringList& reports) {
     return body + "esac\n";
 }
 
-const QStringList kIssueReports = {
+const QStringList kRoundReports = {
     QStringLiteral("Tot:          100   1000   1000"),
     QStringLiteral("Tot:          190   1050   2000"),
     QStringLiteral("Avr:   100   1500   1500 |   100   1400   1400"),
@@ -137,7 +137,7 @@ class CpuRun : public ::testing::TestWithParam<CpuCase> {};
 
 TEST_P(CpuRun, RunsTheFourPhasesAndStoresTheScores) {
     TestBundle bundle;
-    QStringList reports = kIssueReports;
+    QStringList reports = kRoundReports;
     if (GetParam().recorded) {
         const char* files[] = {"b_-mx=9_-mm=AES256CBC1_-mmt1.txt", "b_-mx=9_-mm=AES256CBC1.txt", "b_-mmt1.txt",
                                "b_-mx=9.txt"};
@@ -176,7 +176,7 @@ TEST_P(CpuRun, RunsTheFourPhasesAndStoresTheScores) {
 // Recorded: AES 5904 and 10620 (the adapter's total lines), LZMA 3807 | 3964 and 10275 | 7379:
 // multi-core (10275 + 7379 + 10620) x 0.94, single-core (5904 + 3964 + 3807) x 0.94.
 INSTANTIATE_TEST_SUITE_P(Reports, CpuRun,
-                         ::testing::Values(CpuCase{"IssueFigures", false, 12220, 3666},
+                         ::testing::Values(CpuCase{"RoundFigures", false, 12220, 3666},
                                            CpuCase{"Recorded7Zip2602", true, 26577.56, 12854.5}),
                          [](const ::testing::TestParamInfo<CpuCase>& info) { return std::string(info.param.name); });
 
@@ -252,9 +252,9 @@ INSTANTIATE_TEST_SUITE_P(
                       // Phase 3 prints only the modern averages line, which carries no rating the run reads.
                       FailureCase{
                           "CpuPhaseWithoutRating", BenchmarkKind::cpu, "7z",
-                          sevenZipScript({kIssueReports[0], kIssueReports[1],
+                          sevenZipScript({kRoundReports[0], kRoundReports[1],
                                           QStringLiteral("Avr:  3648  100  3823  3807  |  45507  100  3965  3964"),
-                                          kIssueReports[3]})},
+                                          kRoundReports[3]})},
                       FailureCase{"MemoryReportWithoutNumber", BenchmarkKind::memory, "memory_profiler",
                                   "echo 'memory_profiler: cannot allocate the test buffer'\n"}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
@@ -341,7 +341,7 @@ protected:
 
 TEST(RunFlow, AllTestRunsCpuMemoryAndDiskInOrder) {
     TestBundle bundle;
-    bundle.tool(QStringLiteral("7z"), sevenZipScript(kIssueReports));
+    bundle.tool(QStringLiteral("7z"), sevenZipScript(kRoundReports));
     bundle.tool(QStringLiteral("memory_profiler"), kMemoryScript);
     Recorder recorder;
     BenchmarkController controller(bundle.environment(), recorder);
