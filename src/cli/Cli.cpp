@@ -2,6 +2,7 @@
 
 #include "cli/SensorsCommand.h"
 #include "cli/OverviewCommand.h"
+#include "cli/BenchCommand.h"
 #include "cli/UsageCommand.h"
 
 namespace tarvik::cli {
@@ -11,6 +12,7 @@ std::vector<std::unique_ptr<Command>> allCommands() {
     commands.push_back(std::make_unique<UsageCommand>());
     commands.push_back(std::make_unique<SensorsCommand>());
     commands.push_back(std::make_unique<OverviewCommand>());
+    commands.push_back(std::make_unique<BenchCommand>());
     return commands;
 }
 
