@@ -2,6 +2,7 @@
 
 #include "api/ui/RankController.h"
 #include "app/ColorView.h"
+#include "bench/ui/TestViewController.h"
 #include "platform/Services.h"
 
 namespace tarvik {
@@ -14,8 +15,8 @@ QWidget* makeHomePage(Services&) {
     return makeEmptyPage(QStringLiteral("MainHomeViewController"));
 }
 
-QWidget* makeBenchmarkPage(Services&) {
-    return makeEmptyPage(QStringLiteral("TestViewController"));
+QWidget* makeBenchmarkPage(Services& services) {
+    return new TestViewController(services);
 }
 
 QWidget* makeSystemStatePage(Services&) {

@@ -1,0 +1,68 @@
+#include "bench/ui/DiskTableView.h"
+
+#include "app/Fonts.h"
+
+#include <QHeaderView>
+
+namespace tarvik {
+
+namespace {
+
+const QString kWriteTitle = QStringLiteral("写入");
+const QString kReadTitle = QStringLiteral("读取");
+constexpr int kColumns = 3;
+
+} // namespace
+
+DiskTableView::DiskTableView(QWidget* parent)
+    : QTableWidget(kRows, kColumns, parent) {
+    setFrameShape(QFrame::NoFrame);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setFocusPolicy(Qt::NoFocus);
+    setShowGrid(false);
+    setFont(systemFont(13));
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(kRowHeight);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setFixedHeight(kRowHeight);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Clear cells on the panel's own background.
+    viewport()->setAutoFillBackground(false);
+    setAutoFillBackground(false);
+    setStyleSheet(QStringLiteral("QTableWidget { background: transparent; }"
+                                 "QHeaderView::section { background: transparent; border: none; }"));
+    for (int row = 0; row < kRows; ++row) {
+        for (int column = 0; column < kColumns; ++column) {
+            auto* item = new QTableWidgetItem;
+            item->setTextAlignment(Qt::AlignCenter);
+            item->setFlags(Qt::ItemIsEnabled);
+            setItem(row, column, item);
+        }
+    }
+}
+
+void DiskTableView::setColumnTitles() {
+    setHorizontalHeaderLabels({QString(), kWriteTitle, kReadTitle});
+}
+
+void DiskTableView::reloadData(const QStringList& names, const QStringList& write, const QStringList& read) {
+    for (int column = 0; column < kColumns; ++column) {
+        const QTableWidgetItem* header = horizontalHeaderItem(column);
+        const QString title = header != nullptr ? header->text() : QString();
+        const QStringList& source = title == kWriteTitle ? write : title == kReadTitle ? read : names;
+        for (int row = 0; row < kRows; ++row) {
+            item(row, column)->setText(source.value(row));
+        }
+    }
+}
+
+int DiskTableView::fittingHeight() const {
+    return horizontalHeader()->height() + kRows * kRowHeight + 2;
+}
+
+} // namespace tarvik

@@ -1,0 +1,494 @@
+#include "bench/ui/TestViewController.h"
+
+#include "app/AnimatedImageView.h"
+#include "app/AppDelegate.h"
+#include "app/Artwork.h"
+#include "bench/BenchmarkController.h"
+#include "bench/BenchmarkObserver.h"
+#include "bench/ui/BenchTabBar.h"
+#include "bench/ui/DiskTableView.h"
+#include "bench/ui/ProgressTicker.h"
+#include "bench/ui/ScoreText.h"
+#include "bench/ui/TestPanelView.h"
+#include "bench/ui/TestResultView.h"
+#include "platform/Services.h"
+#include "util/Dispatch.h"
+#include "util/UserDefaults.h"
+
+#include <QDir>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tarvik {
+
+namespace {
+
+enum Tab { allTab, cpuTab, gpuTab, hddTab, memTab };
+
+const QString kStartTitle = QStringLiteral("开始跑分测试");
+const QString kCancelTitle = QStringLiteral("取消跑分测试");
+
+} // namespace
+
+// Receives the runs' reports on their worker thread and posts each to the page on the main
+// thread; a report that arrives after the page is gone is dropped.
+class TestViewController::Events final : public BenchmarkObserver {
+public:
+    explicit Events(TestViewController* page)
+        : m_page(page) {}
+
+    void runStarted(BenchmarkKind kind) override {
+        post([kind](TestViewController& page) { page.runStarted(kind); });
+    }
+    void stageStarted(const ProgressStage& stage) override {
+        post([stage](TestViewController& page) { page.stageStarted(stage); });
+    }
+    void runFinished(const RunOutcome& outcome) override {
+        post([outcome](TestViewController& page) { page.runFinished(outcome); });
+    }
+    void allTestStepStarted(BenchmarkKind kind) override {
+        post([kind](TestViewController& page) { page.allTestStepStarted(kind); });
+    }
+    void allTestFinished(RunStatus status, const QString& reason) override {
+        if (!reason.isEmpty()) {
+            logged(reason);
+        }
+        post([status](TestViewController& page) { page.allTestFinished(status); });
+    }
+    void logged(const QString& line) override { qInfo().noquote() << line; }
+
+    void diskTableUpdated(const DiskTable& table) {
+        post([table](TestViewController& page) { page.diskTableUpdated(table); });
+    }
+
+private:
+    void post(std::function<void(TestViewController&)> work) {
+        postToMain([page = m_page, work = std::move(work)] {
+            if (page) {
+                work(*page);
+            }
+        });
+    }
+
+    const QPointer<TestViewController> m_page;
+};
+
+TestViewController::TestViewController(Services& services, QWidget* parent)
+    : TestViewController(services, QDir::homePath(), parent) {}
+
+TestViewController::TestViewController(Services& services, const QString& homePath, QWidget* parent)
+    : ColorView(colors::trvkRight(), parent)
+    , array({QStringLiteral("连续读写"), QStringLiteral("4K小文件"), QStringLiteral("4K64线程"),
+             QStringLiteral("访问时间")})
+    , array2(DiskTableView::kRows, QString())
+    , array3(DiskTableView::kRows, QString())
+    , m_services(services)
+    , m_defaults(services.defaults != nullptr ? *services.defaults : UserDefaults::standard())
+    , m_store(m_defaults)
+    , m_homePath(homePath) {
+    setObjectName(QStringLiteral("TestViewController"));
+    m_events = std::make_unique<Events>(this);
+    RunEnvironment environment;
+    environment.bundlePath = services.bundlePath;
+    environment.defaults = &m_defaults;
+    environment.queue = &cpuTestQueue;
+    environment.homePath = m_homePath;
+    m_controller = std::make_unique<BenchmarkController>(environment, *m_events);
+    buildViews();
+    viewDidLoad();
+}
+
+TestViewController::~TestViewController() {
+    // Ends the running work and waits for its thread, whose reports then find the page gone.
+    m_controller.reset();
+}
+
+void TestViewController::buildViews() {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 8, 0, 0);
+    layout->setSpacing(0);
+
+    tabBar = new BenchTabBar({QStringLiteral("综合跑分"), QStringLiteral("CPU"), QStringLiteral("显卡"),
+                              QStringLiteral("硬盘"), QStringLiteral("内存")},
+                             this);
+    allTestBtn = tabBar->tab(allTab);
+    cpuTestBtn = tabBar->tab(cpuTab);
+    gpuTestBtn = tabBar->tab(gpuTab);
+    hddTestBtn = tabBar->tab(hddTab);
+    memTestBtn = tabBar->tab(memTab);
+    lineView = tabBar->lineView();
+    connect(tabBar, &BenchTabBar::tabClicked, this, [this](int index) {
+        switch (index) {
+        case allTab:
+            allTestButtonClick();
+            break;
+        case cpuTab:
+            cpuTestBtnClick();
+            break;
+        case gpuTab:
+            gpuTestBtnClick();
+            break;
+        case hddTab:
+            hddTestBtnClick();
+            break;
+        case memTab:
+            memTestBtnClick();
+            break;
+        }
+    });
+    layout->addWidget(tabBar);
+
+    // The panels share one place; the result panel, made last, lies above the others.
+    auto* content = new QWidget(this);
+    auto* stack = new QGridLayout(content);
+    stack->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content, 1);
+
+    allTestView = new TestPanelView(QStringLiteral("allTestView"), QString(), TestPanelView::hint, content);
+    allTestImgView = allTestView->imageView;
+    allTestHintLabel = allTestView->hintLabel;
+    startAllTestBtn = allTestView->startButton;
+    connect(startAllTestBtn, &QAbstractButton::clicked, this, [this] { startAllTest(startAllTestBtn); });
+
+    const TestPanelView::Parts testParts = TestPanelView::title | TestPanelView::progress | TestPanelView::again;
+    cpuTestView = new TestPanelView(QStringLiteral("cpuTestView"), QStringLiteral("CPU性能测试"), testParts, content);
+    cpuTestImageView = cpuTestView->imageView;
+    cpuProgressView = cpuTestView->progressView;
+    cpuStartTestBtn = cpuTestView->startButton;
+    cpuTestAgainButton = cpuTestView->againButton;
+    cpuTotalScoreLabel = cpuTestView->addScoreLabel(QStringLiteral("cpuTotalScoreLabel"), 20);
+    cpuSingleCoreScoreLabel = cpuTestView->addScoreLabel(QStringLiteral("cpuSingleCoreScoreLabel"), 16);
+    connect(cpuStartTestBtn, &QAbstractButton::clicked, this, &TestViewController::startCpuTest);
+    connect(cpuTestAgainButton, &QAbstractButton::clicked, this, &TestViewController::startCpuTest);
+
+    gpuTestView = new TestPanelView(QStringLiteral("gpuTestView"), QStringLiteral("显卡性能测试"),
+                                    TestPanelView::title | TestPanelView::hint | TestPanelView::progress, content);
+    gpuTitleLabel = gpuTestView->titleLabel;
+    gpuHintLabel = gpuTestView->hintLabel;
+    gpuHintLabel->setText(QStringLiteral("显卡性能测试暂未开放"));
+    gpuImageView = gpuTestView->imageView;
+    gpuProgressView = gpuTestView->progressView;
+    startGpuTestBtn = gpuTestView->startButton;
+
+    hddTestView = new TestPanelView(QStringLiteral("hddTestView"), QStringLiteral("硬盘性能测试"), testParts, content);
+    hddTestImageView = hddTestView->imageView;
+    hddProgressView = hddTestView->progressView;
+    hddStartTestBtn = hddTestView->startButton;
+    hddAgainTestBtn = hddTestView->againButton;
+    hddScoreLabel = hddTestView->addScoreLabel(QStringLiteral("hddScoreLabel"), 20);
+    auto* partScores = new QWidget(hddTestView);
+    auto* partLayout = new QHBoxLayout(partScores);
+    partLayout->setContentsMargins(0, 0, 0, 0);
+    partLayout->setSpacing(32);
+    hddWriteScoreLabel = TestPanelView::makeScoreLabel(QStringLiteral("hddWriteScoreLabel"), 16, partScores);
+    hddReadScoreLabel = TestPanelView::makeScoreLabel(QStringLiteral("hddReadScoreLabel"), 16, partScores);
+    partLayout->addWidget(hddWriteScoreLabel);
+    partLayout->addWidget(hddReadScoreLabel);
+    hddTestView->addResultView(partScores);
+    hddScrollView = new QWidget(hddTestView);
+    hddScrollView->setObjectName(QStringLiteral("hddScrollView"));
+    auto* scrollLayout = new QVBoxLayout(hddScrollView);
+    scrollLayout->setContentsMargins(0, 0, 0, 0);
+    hddTableView = new DiskTableView(hddScrollView);
+    hddTableView->setObjectName(QStringLiteral("hddTableView"));
+    scrollLayout->addWidget(hddTableView);
+    hddScrollView->setFixedSize(420, hddTableView->fittingHeight());
+    hddTestView->addResultView(hddScrollView);
+    connect(hddStartTestBtn, &QAbstractButton::clicked, this, &TestViewController::startHddTest);
+    connect(hddAgainTestBtn, &QAbstractButton::clicked, this, &TestViewController::startHddTest);
+
+    memTestView = new TestPanelView(QStringLiteral("memTestView"), QStringLiteral("内存性能测试"), testParts, content);
+    memTestImageVIew = memTestView->imageView;
+    memProgressView = memTestView->progressView;
+    memStartTestBtn = memTestView->startButton;
+    memAgainTestBtn = memTestView->againButton;
+    memScoreLabel = memTestView->addScoreLabel(QStringLiteral("memScoreLabel"), 20);
+    memFrequencyLabel = memTestView->addScoreLabel(QStringLiteral("memFrequencyLabel"), 16);
+    connect(memStartTestBtn, &QAbstractButton::clicked, this, &TestViewController::startMemTest);
+    connect(memAgainTestBtn, &QAbstractButton::clicked, this, &TestViewController::startMemTest);
+
+    testResultView = new TestResultView(content);
+    connect(testResultView->againButton, &QAbstractButton::clicked, this, &TestViewController::allTestAgain);
+
+    for (QWidget* panel : std::initializer_list<QWidget*>{allTestView, cpuTestView, gpuTestView, hddTestView,
+                                                          memTestView, testResultView}) {
+        stack->addWidget(panel, 0, 0);
+    }
+
+    cpuProgressView->setObjectName(QStringLiteral("cpuProgressView"));
+    memProgressView->setObjectName(QStringLiteral("memProgressView"));
+    hddProgressView->setObjectName(QStringLiteral("hddProgressView"));
+    m_cpuTicker = new ProgressTicker(cpuProgressView, this);
+    m_cpuTicker->setObjectName(QStringLiteral("cpuProgressTicker"));
+    m_memTicker = new ProgressTicker(memProgressView, this);
+    m_memTicker->setObjectName(QStringLiteral("memProgressTicker"));
+
+    allTestImgView->setImageName(QStringLiteral("画板 60"));
+    allTestHintLabel->setText(QStringLiteral("Tarvik还没有对您的电脑进行过全面性能检测，赶紧测试一下看看吧"));
+    cpuTestImageView->setImageName(QStringLiteral("ico_cpu_test"));
+    memTestImageVIew->setImageName(QStringLiteral("ico_mem_test"));
+    hddTestImageView->setImageName(QStringLiteral("ico_hdd_test"));
+}
+
+// Tab switching.
+
+void TestViewController::selectTab(int index, bool hideResult) {
+    tabBar->select(index);
+    TestPanelView* panels[] = {allTestView, cpuTestView, gpuTestView, hddTestView, memTestView};
+    showPanel(panels[index]);
+    if (hideResult) {
+        testResultView->hide();
+    }
+}
+
+void TestViewController::showPanel(TestPanelView* panel) {
+    for (TestPanelView* each : {allTestView, cpuTestView, gpuTestView, hddTestView, memTestView}) {
+        each->setVisible(each == panel);
+    }
+}
+
+void TestViewController::allTestButtonClick() {
+    selectTab(allTab, false);
+}
+
+void TestViewController::cpuTestBtnClick() {
+    selectTab(cpuTab, true);
+}
+
+void TestViewController::gpuTestBtnClick() {
+    selectTab(gpuTab, true);
+}
+
+void TestViewController::hddTestBtnClick() {
+    selectTab(hddTab, true);
+}
+
+void TestViewController::memTestBtnClick() {
+    selectTab(memTab, true);
+}
+
+// Starting and cancelling.
+
+bool TestViewController::isAllTesting() const {
+    return m_controller->isRunning();
+}
+
+void TestViewController::startAllTest(QAbstractButton* sender) {
+    allTestView->show();
+    isAllTest = true;
+    if (sender != nullptr) {
+        sender->setText(kCancelTitle);
+    }
+    if (!isAllTesting()) {
+        // The area shows the run, not the result of the previous one.
+        testResultView->hide();
+        m_sessions.push_back(Session::all);
+        m_controller->startAll();
+        return;
+    }
+    cancelTests(TRVKCancelType::all);
+}
+
+void TestViewController::allTestAgain() {
+    startAllTest(startAllTestBtn);
+}
+
+void TestViewController::startCpuTest() {
+    // While the CPU panel shows its run, its button reads "取消跑分测试" and ends that run.
+    if (m_cpuState == PanelState::testing && isAllTesting()) {
+        cancelTests(TRVKCancelType::cpu);
+        return;
+    }
+    startSingle(BenchmarkKind::cpu);
+}
+
+void TestViewController::startMemTest() {
+    startSingle(BenchmarkKind::memory);
+}
+
+void TestViewController::startHddTest() {
+    startSingle(BenchmarkKind::disk);
+}
+
+void TestViewController::startSingle(BenchmarkKind kind) {
+    // A run in progress is ended first (the controller waits for it before the new one begins).
+    m_sessions.push_back(kind == BenchmarkKind::cpu      ? Session::cpu
+                         : kind == BenchmarkKind::memory ? Session::memory
+                                                         : Session::disk);
+    m_controller->start(kind);
+}
+
+void TestViewController::cancelTests(TRVKCancelType type) {
+    // Ends the running work whatever its kind; its panel returns to not tested when its end is
+    // reported. The type says which controls to reset now.
+    m_controller->cancel(type);
+    if (type == TRVKCancelType::cpu) {
+        resetCpuPanel();
+    } else if (type == TRVKCancelType::all) {
+        showPanel(allTestView);
+        testResultView->hide();
+        resetAllTestArea();
+        cpuStartTestBtn->setText(kStartTitle);
+        cpuProgressView->setValue(0);
+        memProgressView->setValue(0);
+        hddProgressView->setValue(0);
+    }
+}
+
+// What the runs report.
+
+void TestViewController::runStarted(BenchmarkKind kind) {
+    stateOf(kind) = PanelState::testing;
+    switch (kind) {
+    case BenchmarkKind::cpu:
+        cpuTestImageView->setImageName(benchingImage(QStringLiteral("cpu_benching")));
+        cpuTestImageView->setAnimates(true);
+        cpuStartTestBtn->setText(kCancelTitle);
+        cpuStartTestBtn->show();
+        cpuTotalScoreLabel->hide();
+        cpuSingleCoreScoreLabel->hide();
+        cpuTestAgainButton->hide();
+        m_cpuTicker->showValue(0);
+        break;
+    case BenchmarkKind::memory:
+        memTestImageVIew->setImageName(benchingImage(QStringLiteral("memory_benching")));
+        memTestImageVIew->setAnimates(true);
+        m_memTicker->showBusy();
+        memStartTestBtn->hide();
+        memScoreLabel->hide();
+        memFrequencyLabel->hide();
+        memAgainTestBtn->hide();
+        break;
+    case BenchmarkKind::disk:
+        hddTestImageView->setImageName(benchingImage(QStringLiteral("disk_benching")));
+        hddTestImageView->setAnimates(true);
+        hddStartTestBtn->hide();
+        hddScoreLabel->hide();
+        hddWriteScoreLabel->hide();
+        hddReadScoreLabel->hide();
+        hddAgainTestBtn->hide();
+        hddProgressView->setValue(0);
+        hddScrollView->show();
+        hddTableView->show();
+        break;
+    }
+}
+
+void TestViewController::stageStarted(const ProgressStage& stage) {
+    // The disk run shows its progress by filling the table, not on its bar.
+    if (ProgressTicker* ticker = tickerFor(stage.kind)) {
+        ticker->startStage(stage.start, stage.cap);
+    }
+}
+
+void TestViewController::diskTableUpdated(const DiskTable& table) {
+    array2 = table.write;
+    array3 = table.read;
+    hddTableView->reloadData(array, array2, array3);
+}
+
+void TestViewController::runFinished(const RunOutcome& outcome) {
+    if (!m_sessions.empty() && m_sessions.front() != Session::all) {
+        m_sessions.pop_front();
+    }
+    if (ProgressTicker* ticker = tickerFor(outcome.kind)) {
+        ticker->stop();
+    }
+    if (outcome.status == RunStatus::completed) {
+        if (outcome.cpu) {
+            finishCpuBenchmark(*outcome.cpu);
+        } else if (outcome.memory) {
+            finishMemoryBenchmark(*outcome.memory);
+        } else if (outcome.disk) {
+            finishDiskBenchmark(outcome);
+        }
+        uploadScores(outcome);
+        return;
+    }
+    // Cancelled, or no figure: nothing was stored and nothing is shown (the run logged why).
+    switch (outcome.kind) {
+    case BenchmarkKind::cpu:
+        resetCpuPanel();
+        break;
+    case BenchmarkKind::memory:
+        resetMemoryPanel();
+        break;
+    case BenchmarkKind::disk:
+        resetDiskPanel();
+        break;
+    }
+}
+
+bool TestViewController::isLatestAllTest() const {
+    if (m_sessions.empty() || m_sessions.front() != Session::all) {
+        return false;
+    }
+    return std::count(m_sessions.begin(), m_sessions.end(), Session::all) == 1;
+}
+
+void TestViewController::allTestStepStarted(BenchmarkKind kind) {
+    if (!isLatestAllTest()) {
+        return;
+    }
+    static const std::pair<const char*, const char*> steps[] = {
+        {"cpu_benching", "正在进行CPU性能测试..."},
+        {"memory_benching", "正在进行内存性能测试..."},
+        {"disk_benching", "正在进行硬盘性能测试..."},
+    };
+    const auto& step = steps[static_cast<int>(kind)];
+    allTestImgView->setImageName(benchingImage(QString::fromLatin1(step.first)));
+    allTestImgView->setAnimates(true);
+    allTestHintLabel->setText(QString::fromUtf8(step.second));
+    startAllTestBtn->setText(kCancelTitle);
+}
+
+void TestViewController::allTestFinished(RunStatus status) {
+    Q_UNUSED(status) // completed: the result panel shows the scores; otherwise nothing is shown
+    const bool latest = isLatestAllTest();
+    if (!m_sessions.empty() && m_sessions.front() == Session::all) {
+        m_sessions.pop_front();
+    }
+    // A newer all-test run, started after this one was cancelled, keeps what it shows.
+    if (latest) {
+        resetAllTestArea();
+    }
+}
+
+QString TestViewController::benchingImage(const QString& name) const {
+    return appearanceVariant(name, AppDelegate::currentAppearance());
+}
+
+ProgressTicker* TestViewController::tickerFor(BenchmarkKind kind) const {
+    switch (kind) {
+    case BenchmarkKind::cpu:
+        return m_cpuTicker;
+    case BenchmarkKind::memory:
+        return m_memTicker;
+    case BenchmarkKind::disk:
+        break;
+    }
+    return nullptr;
+}
+
+TestViewController::PanelState& TestViewController::stateOf(BenchmarkKind kind) {
+    switch (kind) {
+    case BenchmarkKind::cpu:
+        return m_cpuState;
+    case BenchmarkKind::memory:
+        return m_memState;
+    case BenchmarkKind::disk:
+        break;
+    }
+    return m_hddState;
+}
+
+TestViewController::PanelState TestViewController::panelState(BenchmarkKind kind) const {
+    return const_cast<TestViewController*>(this)->stateOf(kind);
+}
+
+} // namespace tarvik

@@ -1,0 +1,250 @@
+// The benchmark page's result displays, its restore on load and the panels' resets.
+#include "api/Common.h"
+#include "api/MDRequest.h"
+#include "api/UploadParameters.h"
+#include "app/AnimatedImageView.h"
+#include "bench/BenchmarkController.h"
+#include "bench/BenchmarkReports.h"
+#include "bench/WorkFolder.h"
+#include "bench/ui/BenchTabBar.h"
+#include "bench/ui/DiskTableView.h"
+#include "bench/ui/ProgressTicker.h"
+#include "bench/ui/ScoreText.h"
+#include "bench/ui/TestPanelView.h"
+#include "bench/ui/TestResultView.h"
+#include "bench/ui/TestViewController.h"
+#include "util/Dispatch.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+
+namespace tarvik {
+
+namespace {
+
+const QString kStartTitle = QStringLiteral("开始跑分测试");
+const QString kIntroHint = QStringLiteral("Tarvik还没有对您的电脑进行过全面性能检测，赶紧测试一下看看吧");
+
+// An integer as the result panel shows it; a text that is not a decimal integer counts as 0.
+qint64 displayedInteger(const QLabel* label) {
+    bool ok = false;
+    const qint64 value = label->text().toLongLong(&ok);
+    return ok ? value : 0;
+}
+
+} // namespace
+
+void TestViewController::viewDidLoad() {
+    // The all-test tab, with everything that only a result shows hidden.
+    tabBar->selectAtOnce(0);
+    showPanel(allTestView);
+    testResultView->hide();
+    for (QWidget* gpuPart :
+         std::initializer_list<QWidget*>{gpuImageView, gpuTitleLabel, gpuHintLabel, startGpuTestBtn, gpuProgressView}) {
+        gpuPart->hide();
+    }
+    for (QWidget* resultPart :
+         std::initializer_list<QWidget*>{cpuTotalScoreLabel, cpuSingleCoreScoreLabel, memScoreLabel, memFrequencyLabel,
+                                         hddScoreLabel, hddWriteScoreLabel, hddReadScoreLabel, cpuTestAgainButton,
+                                         memAgainTestBtn, hddAgainTestBtn, hddScrollView}) {
+        resultPart->hide();
+    }
+    testResultView->gpuView->hide();
+    hddTableView->setColumnTitles();
+    hddTableView->reloadData(array, array2, array3);
+
+    testResultView->cpuNameLabel->setText(m_store.cpuName());
+    testResultView->gpuNameLabel->setText(m_store.gpuName());
+    testResultView->memNameLabel->setText(m_store.memName());
+    testResultView->hddNameLabel->setText(m_store.hddName());
+    styleActionButton(testResultView->againButton, againButtonGreen());
+
+    const double cpuTotal = m_store.cpuTotalScore();
+    const double cpuSingle = m_store.cpuSingleScore();
+    const bool cpuComplete = m_store.cpuTestComplete();
+    if (cpuComplete) {
+        showCpuResult(cpuTotal, cpuSingle);
+    }
+    const qint64 memTotal = m_store.memTotalScore();
+    const bool memComplete = m_store.memTestComplete();
+    if (memComplete) {
+        showMemoryResult(memTotal);
+    }
+    if (!m_store.hddTestComplete()) {
+        return;
+    }
+    array2 = m_store.hddWriteInfo();
+    array3 = m_store.hddReadInfo();
+    const qint64 hddTotal = m_store.hddTotalScore();
+    showDiskResult(hddTotal, m_store.hddWriteScore(), m_store.hddReadScore());
+    if (cpuComplete && memComplete) {
+        showAllTestResult(hddTotal);
+    }
+}
+
+void TestViewController::showCpuResult(double multiCoreScore, double singleCoreScore) {
+    m_cpuState = PanelState::done;
+    testResultView->cpuScoreLabel->setText(formatScore(multiCoreScore + singleCoreScore));
+    m_cpuTicker->showValue(100);
+    cpuTestImageView->setAnimates(false);
+    cpuTotalScoreLabel->show();
+    cpuSingleCoreScoreLabel->show();
+    cpuTestAgainButton->show();
+    cpuStartTestBtn->hide();
+    cpuStartTestBtn->setText(kStartTitle);
+    cpuTotalScoreLabel->setText(captionedScoreText(QStringLiteral("CPU成绩："), formatScore(multiCoreScore)));
+    cpuSingleCoreScoreLabel->setText(captionedScoreText(QStringLiteral("单核成绩："), formatScore(singleCoreScore)));
+}
+
+void TestViewController::showMemoryResult(qint64 score) {
+    m_memState = PanelState::done;
+    m_memTicker->showValue(100);
+    memScoreLabel->show();
+    memFrequencyLabel->show();
+    memAgainTestBtn->show();
+    memStartTestBtn->hide();
+    memTestImageVIew->setImageName(QStringLiteral("ico_mem_test"));
+    memScoreLabel->setText(captionedScoreText(QStringLiteral("内存成绩："), QString::number(score)));
+    testResultView->memScoreLabel->setText(QString::number(score));
+    memFrequencyLabel->setText(captionedScoreText(QStringLiteral("内存频率："), m_store.memSpeed()));
+}
+
+void TestViewController::showDiskResult(qint64 totalScore, qint64 writeScore, qint64 readScore) {
+    m_hddState = PanelState::done;
+    hddStartTestBtn->hide();
+    styleActionButton(hddAgainTestBtn, againButtonGreen());
+    hddScrollView->show();
+    hddTableView->show();
+    hddTableView->reloadData(array, array2, array3);
+    hddProgressView->setValue(100);
+    hddScoreLabel->setText(captionedScoreText(QStringLiteral("综合成绩："), QString::number(totalScore)));
+    hddWriteScoreLabel->setText(captionedScoreText(QStringLiteral("写入成绩："), QString::number(writeScore)));
+    hddReadScoreLabel->setText(captionedScoreText(QStringLiteral("读取成绩："), QString::number(readScore)));
+    hddScoreLabel->show();
+    hddWriteScoreLabel->show();
+    hddReadScoreLabel->show();
+    hddAgainTestBtn->show();
+}
+
+void TestViewController::showAllTestResult(qint64 diskTotalScore) {
+    testResultView->hddScoreLabel->setText(QString::number(diskTotalScore));
+    const qint64 overall = diskTotalScore + displayedInteger(testResultView->memScoreLabel) +
+                           displayedInteger(testResultView->cpuScoreLabel);
+    testResultView->setOverallScore(overall);
+    testResultView->show();
+    testResultView->raise();
+    allTestView->hide();
+    removeWorkFolderInBackground();
+}
+
+void TestViewController::finishCpuBenchmark(const CpuResult& result) {
+    cpuTestImageView->setImageName(QStringLiteral("ico_cpu_test"));
+    cpuTestImageView->setAnimates(false);
+    showCpuResult(result.multiCoreScore, result.singleCoreScore);
+}
+
+void TestViewController::finishMemoryBenchmark(const MemoryResult& result) {
+    memTestImageVIew->setImageName(QStringLiteral("ico_mem_test"));
+    memTestImageVIew->setAnimates(false);
+    showMemoryResult(result.score);
+}
+
+void TestViewController::finishDiskBenchmark(const RunOutcome& outcome) {
+    const DiskResult& result = *outcome.disk;
+    array2 = result.writeInfo;
+    array3 = result.readInfo;
+    hddTableView->reloadData(array, array2, array3);
+    hddTestImageView->setImageName(QStringLiteral("ico_hdd_test"));
+    hddTestImageView->setAnimates(false);
+    memTestImageVIew->setImageName(QStringLiteral("ico_mem_test"));
+    memTestImageVIew->setAnimates(false);
+    showDiskResult(result.totalScore, result.writeScore, result.readScore);
+    showAllTestResult(result.totalScore);
+}
+
+void TestViewController::uploadScores(const RunOutcome& outcome) {
+    const RequestStamp stamp = RequestStamp::now(Common::deviceIdentifier());
+    Parameters parameters;
+    if (outcome.cpu) {
+        parameters = cpuScoreParameters(stamp, m_defaults, outcome.cpu->singleCoreScore, outcome.cpu->multiCoreScore);
+    } else if (outcome.memory) {
+        parameters = memoryScoreParameters(stamp, m_defaults, outcome.memory->score);
+    } else if (outcome.disk) {
+        parameters = allTestScoreParameters(stamp, m_defaults);
+    } else {
+        return;
+    }
+    // The answer changes nothing on the page.
+    MDRequest::postScore(
+        parameters, [] {}, [](int, const QString&) {});
+}
+
+// Resets.
+
+void TestViewController::resetCpuPanel() {
+    m_cpuState = PanelState::notTested;
+    m_cpuTicker->showValue(0);
+    cpuStartTestBtn->setText(kStartTitle);
+    cpuTestImageView->setImageName(QStringLiteral("ico_cpu_test"));
+    cpuTestImageView->setAnimates(false);
+    cpuTotalScoreLabel->hide();
+    cpuSingleCoreScoreLabel->hide();
+    cpuTestAgainButton->hide();
+    cpuStartTestBtn->show();
+}
+
+void TestViewController::resetMemoryPanel() {
+    m_memState = PanelState::notTested;
+    m_memTicker->showValue(0);
+    memTestImageVIew->setImageName(QStringLiteral("ico_mem_test"));
+    memTestImageVIew->setAnimates(false);
+    memScoreLabel->hide();
+    memFrequencyLabel->hide();
+    memAgainTestBtn->hide();
+    memStartTestBtn->show();
+}
+
+void TestViewController::resetDiskPanel() {
+    m_hddState = PanelState::notTested;
+    hddProgressView->setValue(0);
+    hddTestImageView->setImageName(QStringLiteral("ico_hdd_test"));
+    hddTestImageView->setAnimates(false);
+    hddScoreLabel->hide();
+    hddWriteScoreLabel->hide();
+    hddReadScoreLabel->hide();
+    hddAgainTestBtn->hide();
+    hddScrollView->hide();
+    hddStartTestBtn->show();
+    // The table goes back to what is stored: a run that stored nothing leaves no texts behind.
+    array2 = m_store.hddWriteInfo();
+    array3 = m_store.hddReadInfo();
+    hddTableView->reloadData(array, array2, array3);
+}
+
+void TestViewController::resetAllTestArea() {
+    allTestImgView->setImageName(QStringLiteral("画板 60"));
+    allTestImgView->setAnimates(false);
+    allTestHintLabel->setText(kIntroHint);
+    startAllTestBtn->setText(kStartTitle);
+}
+
+void TestViewController::removeWorkFolderInBackground() {
+    // A disk run in progress works in the folder; otherwise it is a leftover and goes, off the
+    // main thread since it may hold a gigabyte of test files.
+    if (isAllTesting()) {
+        return;
+    }
+    const WorkFolder folder(m_homePath);
+    if (!folder.exists()) {
+        return;
+    }
+    runInBackground([folder] {
+        QString error;
+        if (!folder.remove(&error)) {
+            qInfo().noquote() << QStringLiteral("work folder not removed: ") + error;
+        }
+    });
+}
+
+} // namespace tarvik
