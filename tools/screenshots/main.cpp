@@ -1,11 +1,13 @@
 // tarvik-screenshots: builds the main window as the application does, shows each of its four
-// pages in turn and writes what is on screen to PNG files, plus a sheet of all named images.
+// pages in turn and writes what is on screen to PNG files, then the benchmark page in its states
+// (BenchmarkShots.cpp), plus a sheet of all named images.
 //
-//   tarvik-screenshots [--dark] [--out DIR] [--wait MS]
+//   tarvik-screenshots [--dark] [--out DIR] [--wait MS] [--bench-only]
 //
 // --dark switches the application to a dark Fusion palette before anything is built, which the
 // application then detects as the dark appearance. The data sources are the platform's, so
 // TARVIK_SYSROOT, TARVIK_SMC_RECORDING and TARVIK_API_BASE apply as in the application.
+#include "BenchmarkShots.h"
 #include "api/ui/MyWKWebView.h"
 #include "api/ui/RankController.h"
 #include "app/AppDelegate.h"
@@ -106,6 +108,11 @@ int main(int argc, char* argv[]) {
     const QString mode =
         delegate.osAppearance == tarvik::OSAppearance::dark ? QStringLiteral("dark") : QStringLiteral("light");
 
+    // Only the benchmark page's states: quicker when that page is what changed.
+    if (args.contains(QStringLiteral("--bench-only"))) {
+        return tarvik::screenshots::shootBenchmarkPage(outDir, mode, capture) == 0 ? 0 : 1;
+    }
+
     tarvik::Services services = tarvik::platformServices();
     tarvik::MainWindow window(services);
     window.move(0, 0);
@@ -138,6 +145,8 @@ int main(int argc, char* argv[]) {
     const QString hover = QDir(outDir).filePath(QStringLiteral("5-titlebar-hover-") + mode + QStringLiteral(".png"));
     capture(window).copy(0, 0, 190, 60).scaled(380, 120).save(hover);
     std::printf("%s\n", qPrintable(hover));
+
+    failures += tarvik::screenshots::shootBenchmarkPage(outDir, mode, capture);
 
     const QString sheet = QDir(outDir).filePath(QStringLiteral("6-artwork-") + mode + QStringLiteral(".png"));
     if (!artworkSheet().save(sheet)) {
