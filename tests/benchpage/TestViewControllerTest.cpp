@@ -381,6 +381,7 @@ TEST_P(PageCancel, ReturnsThePanelsToTheirUntestedStatesAndStoresNothingOfTheCan
         EXPECT_FALSE(page->cpuTestImageView->animates());
     } else {
         EXPECT_EQ(page->panelState(BenchmarkKind::cpu), c.cpuAfter);
+        EXPECT_EQ(page->cpuProgressView->value(), 100);
     }
     if (c.memoryAfter == PanelState::notTested) {
         expectNotTested(BenchmarkKind::memory);
@@ -447,14 +448,6 @@ TEST_F(BenchPageTest, AllTestRunShowsEveryResultAndSendsTheThreeUploads) {
     EXPECT_EQ(text(page->testResultView->allScoreLabel), QStringLiteral("核心硬件性能得分：37756"));
     expectAllTestIntro(); // behind the result panel, ready for the next run
 
-    // The last upload is the all-test one, with the stored totals.
-    const QUrlQuery sent(QString::fromUtf8(server.lastRequest().body));
-    EXPECT_EQ(sent.queryItemValue(QStringLiteral("type")), QStringLiteral("1"));
-    EXPECT_EQ(sent.queryItemValue(QStringLiteral("cpuscore")), QStringLiteral("12220"));
-    EXPECT_EQ(sent.queryItemValue(QStringLiteral("memoryscore")), QStringLiteral("20370"));
-    EXPECT_EQ(sent.queryItemValue(QStringLiteral("diskscore")), QStringLiteral("1500"));
-    EXPECT_EQ(sent.queryItemValue(QStringLiteral("videoscore")), QStringLiteral("0"));
-
     // Again: a new run, the result panel gives way to it.
     page->testResultView->againButton->click();
     EXPECT_TRUE(page->testResultView->isHidden());
@@ -464,6 +457,11 @@ TEST_F(BenchPageTest, AllTestRunShowsEveryResultAndSendsTheThreeUploads) {
 }
 
 TEST_F(BenchPageTest, DiskRunAloneShowsTheResultPanelWithTheDiskScoreAsOverall) {
+    test::LoopbackHttpServer server;
+    const QByteArray previousBase = qgetenv("TARVIK_API_BASE");
+    qputenv("TARVIK_API_BASE", server.baseAddress().toUtf8());
+    ScoreStore(defaults).storeCpuScores(12220, 3666); // stored, but not completed by a run here
+    defaults.setBoolean(ScoreKeys::cpuTestComplete, false);
     open();
     page->hddTestBtn->click();
     page->hddStartTestBtn->click();
@@ -485,6 +483,27 @@ TEST_F(BenchPageTest, DiskRunAloneShowsTheResultPanelWithTheDiskScoreAsOverall) 
     EXPECT_EQ(text(page->testResultView->allScoreLabel), QStringLiteral("核心硬件性能得分：1500"));
     expectNotTested(BenchmarkKind::cpu);
     expectNotTested(BenchmarkKind::memory);
+
+    // After a disk run: the all-test upload with the stored totals.
+    ASSERT_TRUE(test::waitUntil([&] { return server.requestCount() == 1; }, 10000));
+    qputenv("TARVIK_API_BASE", previousBase);
+    const QUrlQuery sent(QString::fromUtf8(server.lastRequest().body));
+    EXPECT_EQ(sent.queryItemValue(QStringLiteral("type")), QStringLiteral("1"));
+    EXPECT_EQ(sent.queryItemValue(QStringLiteral("cpuscore")), QStringLiteral("12220"));
+    EXPECT_EQ(sent.queryItemValue(QStringLiteral("memoryscore")), QStringLiteral("0"));
+    EXPECT_EQ(sent.queryItemValue(QStringLiteral("diskscore")), QStringLiteral("1500"));
+    EXPECT_EQ(sent.queryItemValue(QStringLiteral("videoscore")), QStringLiteral("0"));
+
+    // Its again button, pressed over the disk tab, brings the all-test panel and its tab; without
+    // a 7z the run fails at once and the area returns to its intro.
+    page->testResultView->againButton->click();
+    EXPECT_FALSE(page->allTestView->isHidden());
+    EXPECT_TRUE(page->hddTestView->isHidden());
+    EXPECT_TRUE(page->testResultView->isHidden());
+    ASSERT_TRUE(waitIdle());
+    QCoreApplication::processEvents();
+    expectAllTestIntro();
+    EXPECT_TRUE(test::waitUntil([&] { return page->lineView->x() == page->allTestBtn->x(); }, 5000));
 }
 
 TEST_F(BenchPageTest, ARunWithoutItsToolShowsNothingAndReturnsToNotTested) {

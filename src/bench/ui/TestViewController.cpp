@@ -15,6 +15,7 @@
 #include "util/Dispatch.h"
 #include "util/UserDefaults.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -23,6 +24,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace tarvik {
 
@@ -56,7 +59,7 @@ public:
     }
     void allTestFinished(RunStatus status, const QString& reason) override {
         if (!reason.isEmpty()) {
-            logged(reason);
+            logged(QStringLiteral("all-test run ended: ") + reason);
         }
         post([status](TestViewController& page) { page.allTestFinished(status); });
     }
@@ -279,7 +282,10 @@ bool TestViewController::isAllTesting() const {
 }
 
 void TestViewController::startAllTest(QAbstractButton* sender) {
-    allTestView->show();
+    // The all-test panel with its tab (the result panel's again button may be pressed over another tab).
+    if (allTestView->isHidden()) {
+        selectTab(allTab, false);
+    }
     isAllTest = true;
     if (sender != nullptr) {
         sender->setText(kCancelTitle);
@@ -330,13 +336,22 @@ void TestViewController::cancelTests(TRVKCancelType type) {
     if (type == TRVKCancelType::cpu) {
         resetCpuPanel();
     } else if (type == TRVKCancelType::all) {
-        showPanel(allTestView);
+        if (allTestView->isHidden()) {
+            selectTab(allTab, false);
+        }
         testResultView->hide();
         resetAllTestArea();
         cpuStartTestBtn->setText(kStartTitle);
-        cpuProgressView->setValue(0);
-        memProgressView->setValue(0);
-        hddProgressView->setValue(0);
+        // A panel that shows a result keeps its full bar: the bar belongs to its done state.
+        if (m_cpuState != PanelState::done) {
+            m_cpuTicker->showValue(0);
+        }
+        if (m_memState != PanelState::done) {
+            m_memTicker->showValue(0);
+        }
+        if (m_hddState != PanelState::done) {
+            hddProgressView->setValue(0);
+        }
     }
 }
 

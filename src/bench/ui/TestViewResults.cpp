@@ -15,6 +15,7 @@
 #include "bench/ui/TestViewController.h"
 #include "util/Dispatch.h"
 
+#include <QDebug>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
