@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config   # compiler and build
     qt6-base-dev qt6-base-dev-tools                 # Qt Core, Network, Gui, Widgets, Test
-    qt6-svg-dev libqt6svg6-dev                      # the side bar and page icons are SVG
+    qt6-svg-dev                                     # the side bar and page icons are SVG
     qt6-webengine-dev libqt6webenginewidgets6       # the ranking page's web view
     libgtest-dev libgmock-dev                       # the test suite
     libpci-dev pci.ids                              # naming PCI graphics devices

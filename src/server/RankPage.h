@@ -1,0 +1,26 @@
+#pragma once
+
+#include "server/Records.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+namespace tarvik::server {
+
+enum class RankTheme {
+    Light,
+    Night,
+};
+
+// The number of devices each board lists.
+inline constexpr int kRankBoardLength = 10;
+
+// Escapes text for HTML element content and quoted attribute values.
+QString escapeHtml(const QString& text);
+
+// The ranking as one UTF-8 HTML page. The application shows it magnified 0.25 in an 890 x 570
+// view, a 3560 x 2280 viewport, so wide viewports get large type; ordinary widths read as usual.
+QByteArray renderRankPage(const Ranking& ranking, RankTheme theme, const QDateTime& generatedAt);
+
+} // namespace tarvik::server

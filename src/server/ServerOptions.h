@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace tarvik::server {
+
+// tarvik-server's command line.
+struct ServerOptions {
+    QString host;
+    int port = 0;
+    QString databasePath;
+    bool help = false;
+};
+
+// The default database file: $XDG_DATA_HOME/Tarvik/scores.sqlite, ~/.local/share when unset.
+QString defaultDatabasePath();
+// The listening address the application talks to by default, as host and port.
+ServerOptions defaultServerOptions();
+
+// Parses the arguments after the program name; nothing (and `error` set) on a bad one.
+std::optional<ServerOptions> parseServerOptions(const QStringList& arguments, QString* error);
+
+QString serverUsage();
+
+} // namespace tarvik::server

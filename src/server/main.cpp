@@ -1,0 +1,80 @@
+#include "server/ScoringServer.h"
+#include "server/ServerOptions.h"
+#include "server/SqliteStore.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <csignal>
+#include <cstdio>
+#include <pthread.h>
+
+using namespace tarvik::server;
+
+namespace {
+
+void say(FILE* stream, const QString& text) {
+    std::fputs(text.toUtf8().constData(), stream);
+    std::fflush(stream);
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    // SIGINT and SIGTERM are taken with sigwait below; blocking them first keeps every worker
+    // thread, which inherits this mask, from being interrupted by them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) {
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    }
+    QString error;
+    const auto options = parseServerOptions(arguments, &error);
+    if (!options) {
+        say(stderr, QStringLiteral("tarvik-server: %1\n%2").arg(error, serverUsage()));
+        return 2;
+    }
+    if (options->help) {
+        say(stdout, serverUsage());
+        return 0;
+    }
+
+    const QString folder = QFileInfo(options->databasePath).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        say(stderr, QStringLiteral("tarvik-server: cannot create the folder %1\n").arg(folder));
+        return 1;
+    }
+    auto store = SqliteStore::open(options->databasePath, &error);
+    if (!store) {
+        say(stderr, QStringLiteral("tarvik-server: %1\n").arg(error));
+        return 1;
+    }
+
+    auto server = std::make_unique<ScoringServer>(*store, ServerSettings{},
+                                                  [](const QString& line) { say(stdout, line + u'\n'); });
+    const auto port = server->bind(options->host, options->port);
+    if (!port || !server->start()) {
+        say(stderr, QStringLiteral("tarvik-server: cannot listen on %1:%2\n").arg(options->host).arg(options->port));
+        return 1;
+    }
+    const QString host = options->host.contains(u':') ? u'[' + options->host + u']' : options->host;
+    say(stdout, QStringLiteral("tarvik-server: listening on http://%1:%2 (database %3)\n")
+                    .arg(host)
+                    .arg(*port)
+                    .arg(QFileInfo(options->databasePath).absoluteFilePath()));
+
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    say(stdout, QStringLiteral("tarvik-server: stopping on %1\n").arg(signal == SIGINT ? "SIGINT" : "SIGTERM"));
+    // Requests in progress finish and are answered; then the store closes and checkpoints its log.
+    server.reset();
+    store.reset();
+    say(stdout, QStringLiteral("tarvik-server: stopped\n"));
+    return 0;
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "api/Common.h"
+#include "server/ScoringServer.h"
+#include "server/SqliteStore.h"
+#include "support/Fixtures.h"
+
+#include <QJsonObject>
+#include <QStringList>
+
+#include <httplib.h>
+
+#include <memory>
+#include <mutex>
+
+namespace tarvik::test {
+
+// The signing literals the application sends by default.
+SigningKeys wireKeys();
+
+// URL-form encoding as a browser does it: spaces as "+", everything else but unreserved
+// characters percent-encoded.
+std::string formBody(const Parameters& fields);
+
+// A score upload as the application builds it: the signed five, "sign", then the rest.
+Parameters signedScore(const QString& type, const QString& uuid, const Parameters& own, qint64 time = -1,
+                       const SigningKeys& keys = wireKeys());
+// A device report with the processor name `cpu`.
+Parameters signedDeviceReport(const QString& uuid, const QString& cpu);
+
+// A tarvik-server on a free loopback port over a temporary database.
+class LiveServer final {
+public:
+    LiveServer();
+    ~LiveServer();
+
+    httplib::Result post(const char* path, const Parameters& fields);
+    httplib::Result postRaw(const char* path, const std::string& body,
+                            const char* contentType = "application/x-www-form-urlencoded");
+    httplib::Result get(const char* path);
+    // The answer's "code", or -1 when there is no JSON answer.
+    static int code(const httplib::Result& result);
+
+    server::StoreCounts counts();
+    server::SqliteStore& store() { return *m_store; }
+    // The log so far, once it has at least `count` lines (the line follows the answer) or after 5 s.
+    QStringList logLines(int count = 0);
+    int port() const { return m_port; }
+
+private:
+    TempTree m_dir;
+    std::unique_ptr<server::SqliteStore> m_store;
+    std::unique_ptr<server::ScoringServer> m_server;
+    int m_port = 0;
+    std::mutex m_logMutex;
+    QStringList m_log;
+};
+
+} // namespace tarvik::test
