@@ -17,6 +17,7 @@ packages=(
     xvfb xauth x11-utils imagemagick                # a display for screenshots and the app on headless machines
     fonts-noto-cjk                                  # the interface's Chinese text
     procps                                          # free, used when comparing usage figures
+    python3                                         # the screenshot script's stand-in ranking server
 )
 
 missing=()

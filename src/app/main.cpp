@@ -1,7 +1,10 @@
+#include "app/AppDelegate.h"
 #include "app/DisplayCheck.h"
+#include "app/Fonts.h"
+#include "app/MainWindow.h"
+#include "platform/Services.h"
 
 #include <QApplication>
-#include <QMainWindow>
 
 #include <cstdio>
 
@@ -10,12 +13,19 @@ int main(int argc, char* argv[]) {
         std::fputs(tarvik::noDisplayMessage().toLocal8Bit().constData(), stderr);
         return 1;
     }
+    // The ranking page's web view shares its graphics contexts with the window.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarvik"));
     QApplication::setApplicationVersion(QStringLiteral(TARVIK_VERSION));
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Tarvik"));
-    window.resize(1120, 720);
+    tarvik::applyApplicationFont();
+
+    // The appearance is read before the window is built, so every page made from here on sees it.
+    tarvik::AppDelegate delegate;
+    delegate.applicationDidFinishLaunching();
+
+    tarvik::Services services = tarvik::platformServices();
+    tarvik::MainWindow window(services);
     window.show();
     return QApplication::exec();
 }

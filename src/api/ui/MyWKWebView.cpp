@@ -1,0 +1,11 @@
+#include "api/ui/MyWKWebView.h"
+
+namespace tarvik {
+
+MyWKWebView::MyWKWebView(QWidget* parent)
+    : QWebEngineView(parent) {}
+
+MyWKWebView::MyWKWebView(QWebEngineProfile* profile, QWidget* parent)
+    : QWebEngineView(profile, parent) {}
+
+} // namespace tarvik

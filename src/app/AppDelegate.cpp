@@ -1,0 +1,42 @@
+#include "app/AppDelegate.h"
+
+#include <QApplication>
+
+namespace tarvik {
+
+namespace {
+AppDelegate* sharedDelegate = nullptr;
+}
+
+AppDelegate::AppDelegate(QObject* parent)
+    : QObject(parent) {
+    sharedDelegate = this;
+}
+
+AppDelegate::~AppDelegate() {
+    if (sharedDelegate == this) {
+        sharedDelegate = nullptr;
+    }
+}
+
+void AppDelegate::applicationDidFinishLaunching() {
+    osAppearance = appearanceOf(QApplication::palette());
+    QApplication::setQuitOnLastWindowClosed(applicationShouldTerminateAfterLastWindowClosed());
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &AppDelegate::applicationWillTerminate);
+}
+
+void AppDelegate::applicationWillTerminate() {}
+
+bool AppDelegate::applicationShouldTerminateAfterLastWindowClosed() const {
+    return true;
+}
+
+AppDelegate* AppDelegate::shared() {
+    return sharedDelegate;
+}
+
+OSAppearance AppDelegate::currentAppearance() {
+    return sharedDelegate != nullptr ? sharedDelegate->osAppearance : OSAppearance::light;
+}
+
+} // namespace tarvik

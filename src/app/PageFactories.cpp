@@ -1,0 +1,35 @@
+#include "app/PageFactories.h"
+
+#include "api/ui/RankController.h"
+#include "app/ColorView.h"
+#include "platform/Services.h"
+
+namespace tarvik {
+
+PageFactories defaultPageFactories() {
+    return {&makeHomePage, &makeBenchmarkPage, &makeSystemStatePage, &makeRankPage};
+}
+
+QWidget* makeHomePage(Services&) {
+    return makeEmptyPage(QStringLiteral("MainHomeViewController"));
+}
+
+QWidget* makeBenchmarkPage(Services&) {
+    return makeEmptyPage(QStringLiteral("TestViewController"));
+}
+
+QWidget* makeSystemStatePage(Services&) {
+    return makeEmptyPage(QStringLiteral("SystemStateViewController"));
+}
+
+QWidget* makeRankPage(Services&) {
+    return new RankController();
+}
+
+QWidget* makeEmptyPage(const QString& objectName) {
+    auto* page = new ColorView(colors::trvkRight());
+    page->setObjectName(objectName);
+    return page;
+}
+
+} // namespace tarvik

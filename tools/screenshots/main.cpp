@@ -1,0 +1,148 @@
+// tarvik-screenshots: builds the main window as the application does, shows each of its four
+// pages in turn and writes what is on screen to PNG files, plus a sheet of all named images.
+//
+//   tarvik-screenshots [--dark] [--out DIR] [--wait MS]
+//
+// --dark switches the application to a dark Fusion palette before anything is built, which the
+// application then detects as the dark appearance. The data sources are the platform's, so
+// TARVIK_SYSROOT, TARVIK_SMC_RECORDING and TARVIK_API_BASE apply as in the application.
+#include "api/ui/MyWKWebView.h"
+#include "api/ui/RankController.h"
+#include "app/AppDelegate.h"
+#include "app/Artwork.h"
+#include "app/Colors.h"
+#include "app/Fonts.h"
+#include "app/ImageTint.h"
+#include "app/MainSplitViewController.h"
+#include "app/MainViewController.h"
+#include "app/MainWindow.h"
+#include "app/TitleBarButtons.h"
+#include "platform/Services.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEnterEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QStyleFactory>
+#include <QWindow>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+void waitFor(int ms, const std::function<bool()>& done = {}) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms && !(done && done())) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+}
+
+QImage capture(QWidget& window) {
+    if (QGuiApplication::platformName() == QStringLiteral("xcb")) {
+        return window.screen()->grabWindow(window.winId()).toImage();
+    }
+    return window.grab().toImage();
+}
+
+// Every named image at its own size, and the small ones also tinted as the side bar and the
+// home table draw them, on the page background.
+QImage artworkSheet() {
+    tarvik::hasImage(QStringLiteral("画板 32"));
+    const QStringList names = QDir(QStringLiteral(":/images")).entryList(QDir::Files, QDir::Name);
+    constexpr int cell = 250;
+    constexpr int columns = 6;
+    const int rows = static_cast<int>((names.size() + columns - 1) / columns);
+    QImage sheet(columns * cell, rows * (cell - 40), QImage::Format_ARGB32_Premultiplied);
+    sheet.fill(tarvik::colors::trvkRight().resolve());
+    QPainter painter(&sheet);
+    painter.setFont(tarvik::systemFont(12));
+    for (int i = 0; i < names.size(); ++i) {
+        const QString& name = names.at(i);
+        const QPoint origin((i % columns) * cell, (i / columns) * (cell - 40));
+        QSize size = tarvik::naturalImageSize(name);
+        if (size.width() <= 48) {
+            size.scale(48, 48, Qt::KeepAspectRatio);
+        }
+        painter.drawImage(origin + QPoint(5, 5), tarvik::namedImage(name, size));
+        if (size.width() <= 48) {
+            painter.drawImage(origin + QPoint(60, 5),
+                              tarvik::tintedImage(tarvik::namedImage(name, {20, 20}), tarvik::colors::highlight()));
+            painter.fillRect(QRect(origin + QPoint(90, 0), QSize(30, 30)), tarvik::colors::highlight());
+            painter.drawImage(origin + QPoint(95, 5),
+                              tarvik::tintedImage(tarvik::namedImage(name, {20, 20}), Qt::white));
+        }
+        painter.setPen(tarvik::colors::pageText().resolve());
+        painter.drawText(QRect(origin + QPoint(5, cell - 70), QSize(cell - 10, 24)), Qt::AlignLeft, name);
+    }
+    return sheet;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tarvik"));
+    QApplication::setApplicationVersion(QStringLiteral(TARVIK_VERSION));
+    const QStringList args = QApplication::arguments();
+    const bool dark = args.contains(QStringLiteral("--dark"));
+    const int outIndex = static_cast<int>(args.indexOf(QStringLiteral("--out")));
+    const QString outDir = outIndex > 0 && outIndex + 1 < args.size() ? args.at(outIndex + 1) : QStringLiteral(".");
+    const int waitIndex = static_cast<int>(args.indexOf(QStringLiteral("--wait")));
+    const int settle = waitIndex > 0 && waitIndex + 1 < args.size() ? args.at(waitIndex + 1).toInt() : 1500;
+    QDir().mkpath(outDir);
+
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    if (dark) {
+        QApplication::setPalette(tarvik::darkFusionPalette());
+    }
+    tarvik::applyApplicationFont();
+    tarvik::AppDelegate delegate;
+    delegate.applicationDidFinishLaunching();
+    const QString mode =
+        delegate.osAppearance == tarvik::OSAppearance::dark ? QStringLiteral("dark") : QStringLiteral("light");
+
+    tarvik::Services services = tarvik::platformServices();
+    tarvik::MainWindow window(services);
+    window.move(0, 0);
+    window.show();
+    waitFor(settle);
+
+    tarvik::MainViewController* sideBar = window.splitViewController()->sideBar();
+    const QStringList files = {QStringLiteral("1-home"), QStringLiteral("2-benchmark"),
+                               QStringLiteral("3-system-state"), QStringLiteral("4-ranking")};
+    int failures = 0;
+    for (int row = 0; row < sideBar->numberOfRows(); ++row) {
+        sideBar->selectRow(row);
+        if (auto* rank = qobject_cast<tarvik::RankController*>(window.splitViewController()->item(1))) {
+            bool finished = false;
+            QObject::connect(rank->webView(), &QWebEngineView::loadFinished, [&finished] { finished = true; });
+            waitFor(15000, [&finished] { return finished; });
+        }
+        waitFor(settle);
+        const QString file = QDir(outDir).filePath(files.at(row) + QLatin1Char('-') + mode + QStringLiteral(".png"));
+        if (!capture(window).save(file)) {
+            ++failures;
+        }
+        std::printf("%s\n", qPrintable(file));
+    }
+
+    // The title-bar buttons with the pointer over them.
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+    QApplication::sendEvent(sideBar->titleBarButtons(), &enter);
+    waitFor(200);
+    const QString hover = QDir(outDir).filePath(QStringLiteral("5-titlebar-hover-") + mode + QStringLiteral(".png"));
+    capture(window).copy(0, 0, 190, 60).scaled(380, 120).save(hover);
+    std::printf("%s\n", qPrintable(hover));
+
+    const QString sheet = QDir(outDir).filePath(QStringLiteral("6-artwork-") + mode + QStringLiteral(".png"));
+    if (!artworkSheet().save(sheet)) {
+        ++failures;
+    }
+    std::printf("%s\n", qPrintable(sheet));
+    return failures == 0 ? 0 : 1;
+}
