@@ -3,6 +3,7 @@
 #include "api/ui/RankController.h"
 #include "app/ColorView.h"
 #include "platform/Services.h"
+#include "state/ui/SystemStateViewController.h"
 
 namespace tarvik {
 
@@ -18,8 +19,8 @@ QWidget* makeBenchmarkPage(Services&) {
     return makeEmptyPage(QStringLiteral("TestViewController"));
 }
 
-QWidget* makeSystemStatePage(Services&) {
-    return makeEmptyPage(QStringLiteral("SystemStateViewController"));
+QWidget* makeSystemStatePage(Services& services) {
+    return new SystemStateViewController(services);
 }
 
 QWidget* makeRankPage(Services&) {

@@ -14,11 +14,11 @@ void writeToStandardOutput(const QString& line) {
 }
 
 SystemStateModel::SystemStateModel(SystemStateSources sources)
-    : cpu({QStringLiteral("CPU表面温度"), QStringLiteral("CPU总线温度"), QStringLiteral("CPU核心温度")}),
-      gpu({QStringLiteral("GPU表面温度")}),
-      hdd({QStringLiteral("硬盘表面温度")}),
-      mem({QStringLiteral("内存表面温度")}),
-      m_sources(std::move(sources)) {
+    : cpu({QStringLiteral("CPU表面温度"), QStringLiteral("CPU总线温度"), QStringLiteral("CPU核心温度")})
+    , gpu({QStringLiteral("GPU表面温度")})
+    , hdd({QStringLiteral("硬盘表面温度")})
+    , mem({QStringLiteral("内存表面温度")})
+    , m_sources(std::move(sources)) {
     if (!m_sources.log) {
         m_sources.log = writeToStandardOutput;
     }
@@ -41,6 +41,7 @@ SystemStateTickOutcome SystemStateModel::tick() {
     // The decoded reading is a whole number of degrees; the tables keep it truncated toward zero.
     const auto whole = [](double celsius) { return static_cast<int>(celsius); };
     bool gpuSeen = false;
+    bool cpuSeen = false;
     for (const TemperatureSensor& sensor : *present) {
         std::optional<SMCError> error;
         // Each use is a request of its own, as the tick has always read them.
@@ -60,6 +61,7 @@ SystemStateTickOutcome SystemStateModel::tick() {
                 return fail(outcome, *error);
             }
             tiles.cpu = QString::asprintf("CPU温度\n\n%.0f℃", *value);
+            cpuSeen = true;
         }
         if (is(TemperatureSensors::MEM_SLOTS_PROXIMITY)) {
             const auto value = read();
@@ -126,8 +128,13 @@ SystemStateTickOutcome SystemStateModel::tick() {
 
     if (!gpuSeen) {
         // Without a graphics sensor the tile shows what the graphics row takes: CPU row 0. (The
-        // CPU bus reading of row 1 is another sensor and would be mislabelled as graphics.)
-        tiles.gpu = QStringLiteral("显卡温度\n\n") + QString::number(cpu.currentTempArray[0]) + QStringLiteral("摄氏度");
+        // CPU bus reading of row 1 is another sensor and would be mislabelled as graphics.) With no
+        // CPU reading either there is nothing to stand in, and the tile keeps its text rather than
+        // show 0 degrees beside the other tiles' "--".
+        if (cpuSeen) {
+            tiles.gpu =
+                QStringLiteral("显卡温度\n\n") + QString::number(cpu.currentTempArray[0]) + QStringLiteral("摄氏度");
+        }
         gpu.currentTempArray[0] = cpu.currentTempArray[0];
         gpu.update();
     }
@@ -157,7 +164,8 @@ SystemStateTickOutcome SystemStateModel::tick() {
 
 std::vector<std::optional<QString>> SystemStateModel::fanPanelTexts(const std::vector<Fan>& fans,
                                                                     qsizetype labelCount) const {
-    const qsizetype shown = std::min<qsizetype>(static_cast<qsizetype>(fans.size()), std::max<qsizetype>(labelCount, 0));
+    const qsizetype shown =
+        std::min<qsizetype>(static_cast<qsizetype>(fans.size()), std::max<qsizetype>(labelCount, 0));
     std::vector<std::optional<QString>> texts(static_cast<size_t>(shown));
     for (qsizetype i = 0; i < shown; ++i) {
         const auto speed = SMCKit::fanCurrentSpeedRPM(fans[static_cast<size_t>(i)].id);
@@ -174,7 +182,8 @@ std::vector<std::optional<QString>> SystemStateModel::fanPanelTexts(const std::v
         } else {
             figure = QString::number(*speed);
         }
-        texts[static_cast<size_t>(i)] = QStringLiteral("风扇") + QString::number(i) + u'\n' + figure + QStringLiteral("转/分");
+        texts[static_cast<size_t>(i)] =
+            QStringLiteral("风扇") + QString::number(i) + u'\n' + figure + QStringLiteral("转/分");
     }
     return texts;
 }

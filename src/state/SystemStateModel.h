@@ -63,7 +63,8 @@ public:
 
     // One tick: the catalogue probe; for every present sensor in the probe's order the tiles, the
     // rows with their statistics and a diagnostic line "<name> <value>摄氏度"; the graphics
-    // substitute when no graphics sensor is present (CPU row 0 for both the tile and the row); the
+    // substitute when no graphics sensor is present (CPU row 0 for the row, and for the tile when
+    // the CPU sensor was read); the
     // fan rows (from the SMC, or from the fan tool when a speed reads 0); then the usage figures.
     // Every use of a sensor is its own read. The first SMC error ends the tick.
     SystemStateTickOutcome tick();

@@ -3,11 +3,11 @@
 namespace tarvik {
 
 TemperatureStatistics::TemperatureStatistics(const QStringList& names)
-    : typeArray(names),
-      currentTempArray(names.size(), 0),
-      maxTempArray(names.size(), 0),
-      minTempArray(names.size(), 0),
-      avgTempArray(names.size(), 0) {}
+    : typeArray(names)
+    , currentTempArray(names.size(), 0)
+    , maxTempArray(names.size(), 0)
+    , minTempArray(names.size(), 0)
+    , avgTempArray(names.size(), 0) {}
 
 void TemperatureStatistics::update() {
     for (int i = 0; i < count(); ++i) {

@@ -40,7 +40,8 @@ inline constexpr const char* k2000Rpm = "00 00 fa 44";
 inline constexpr const char* kStopped = "00 00 00 00";
 
 inline FanToolReading toolFan(const QString& current, const QString& min, const QString& max) {
-    return FanToolReading{{QStringLiteral("current"), current}, {QStringLiteral("min"), min}, {QStringLiteral("max"), max}};
+    return FanToolReading{
+        {QStringLiteral("current"), current}, {QStringLiteral("min"), min}, {QStringLiteral("max"), max}};
 }
 
 // A fan tool that reports `readings` and counts its runs.

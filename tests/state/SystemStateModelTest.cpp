@@ -103,6 +103,15 @@ TEST_F(SystemStateTick, WithoutAGraphicsSensorTheTileAndRowTakeCpuRowZeroEachTic
     EXPECT_EQ(model.smc.count(), 0);
 }
 
+TEST_F(SystemStateTick, WithoutAnySensorTheTilesKeepTheirPlaceholders) {
+    SMCSession session(recordingOpener("TA0P sp78 1c 00\nFNum ui8  00\n"));
+    SystemStateModel model = makeModel();
+    ASSERT_TRUE(model.tick().completed());
+    EXPECT_EQ(model.tiles, TemperatureTileTexts());
+    EXPECT_EQ(row(model.gpu, 0), (std::vector<int>{0, 0, 0, 0}));
+    EXPECT_EQ(log, QStringList({"AMBIENT_AIR_0 28摄氏度"}));
+}
+
 TEST_F(SystemStateTick, FansReadingZeroTakeEveryFanOfTheToolAndStopTheLoop) {
     // The fans of this laptop are "fpe2" keys, which read as "flt " give 0.
     SMCSession session(shippedOpener("laptop-fpe2-fans.rec"));
@@ -185,8 +194,8 @@ TEST_F(SystemStateTick, AFailingReadStopsTheWalkAndAFailingSpeedKeepsTheEarlierF
 }
 
 TEST_F(SystemStateTick, FanPanelTextsFallBackPerFanAndSurviveErrorsAndShortToolLists) {
-    SMCSession session(recordingOpener("F0Ac flt  00 00 e1 44\n"   // 1800
-                                       "F1Ac flt  00 00 00 00\n"   // 0: the tool's fan 1
+    SMCSession session(recordingOpener("F0Ac flt  00 00 e1 44\n"    // 1800
+                                       "F1Ac flt  00 00 00 00\n"    // 0: the tool's fan 1
                                        "F3Ac flt  00 00 00 00\n")); // 0, the tool has no fan 3
     tool.readings = {toolFan("1700", "1200", "5500"), toolFan("1750", "1200", "5500")};
     const SystemStateModel model = makeModel();

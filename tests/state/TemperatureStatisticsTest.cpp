@@ -33,16 +33,15 @@ TEST_P(StatisticsSequence, KeepsMaximumMinimumAndMiddleOfTheRangeSeen) {
     EXPECT_EQ(row.avgTempArray[0], GetParam().middle);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Readings, StatisticsSequence,
-    testing::Values(Sequence{"FirstReading", {45}, 45, 45, 45},
-                    Sequence{"RisingThenFalling", {45, 60, 50}, 60, 45, 52},
-                    Sequence{"MiddleTruncated", {61, 40}, 61, 40, 50},
-                    Sequence{"ZeroSetsTheMinimumBack", {45, 60, 0}, 60, 0, 30},
-                    Sequence{"ReadingAfterZeroBecomesTheMinimum", {45, 60, 0, 50}, 60, 50, 55},
-                    Sequence{"NeverRead", {0}, 0, 0, 0},
-                    Sequence{"BelowZero", {-5, 10}, 10, -5, 2}),
-    [](const testing::TestParamInfo<Sequence>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Readings, StatisticsSequence,
+                         testing::Values(Sequence{"FirstReading", {45}, 45, 45, 45},
+                                         Sequence{"RisingThenFalling", {45, 60, 50}, 60, 45, 52},
+                                         Sequence{"MiddleTruncated", {61, 40}, 61, 40, 50},
+                                         Sequence{"ZeroSetsTheMinimumBack", {45, 60, 0}, 60, 0, 30},
+                                         Sequence{"ReadingAfterZeroBecomesTheMinimum", {45, 60, 0, 50}, 60, 50, 55},
+                                         Sequence{"NeverRead", {0}, 0, 0, 0},
+                                         Sequence{"BelowZero", {-5, 10}, 10, -5, 2}),
+                         [](const testing::TestParamInfo<Sequence>& info) { return std::string(info.param.name); });
 
 TEST(TemperatureStatistics, RowsAreIndependentAndStartAtZero) {
     TemperatureStatistics cpu({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});

@@ -18,12 +18,15 @@
 #include "app/MainWindow.h"
 #include "app/TitleBarButtons.h"
 #include "platform/Services.h"
+#include "state/ui/SystemStateViewController.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEnterEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QScreen>
 #include <QStyleFactory>
 #include <QWindow>
@@ -129,6 +132,25 @@ int main(int argc, char* argv[]) {
             ++failures;
         }
         std::printf("%s\n", qPrintable(file));
+        // The system state page's five tables, each behind its tab, then back to the overview.
+        if (auto* state = qobject_cast<tarvik::SystemStateViewController*>(window.splitViewController()->item(1))) {
+            const std::pair<QAbstractButton*, QString> tabs[] = {{state->cpuStateBtn, QStringLiteral("cpu")},
+                                                                 {state->gpuStateBtn, QStringLiteral("gpu")},
+                                                                 {state->hddStateBtn, QStringLiteral("disk")},
+                                                                 {state->memStateBtn, QStringLiteral("memory")},
+                                                                 {state->smcStateBtn, QStringLiteral("fans")}};
+            for (const auto& [button, name] : tabs) {
+                button->click();
+                waitFor(800);
+                const QString table = QDir(outDir).filePath(files.at(row) + QLatin1Char('-') + name + QLatin1Char('-') +
+                                                            mode + QStringLiteral(".png"));
+                if (!capture(window).save(table)) {
+                    ++failures;
+                }
+                std::printf("%s\n", qPrintable(table));
+            }
+            state->allStateBtn->click();
+        }
     }
 
     // The title-bar buttons with the pointer over them.

@@ -82,8 +82,8 @@ void SystemStateTemperatureView::createIfNeeded() {
 
     auto* tiles = new QHBoxLayout;
     tiles->setSpacing(16);
-    for (SystemStateTextFieldCell* field : {cpuNameAndValueTextField, gpuNameAndValueTextField,
-                                            hddNameAndValueTextField, motherNameAndValueTextField}) {
+    for (SystemStateTextFieldCell* field :
+         {cpuNameAndValueTextField, gpuNameAndValueTextField, hddNameAndValueTextField, motherNameAndValueTextField}) {
         auto* box = new StrokeWithDashedLineView(this);
         box->setFixedHeight(kTileHeight);
         auto* inside = new QVBoxLayout(box);

@@ -31,7 +31,7 @@ constexpr int kPanelHeight = 196;
 constexpr int kValueColumnWidth = 150;
 
 const char* const kCellIdentifiers[] = {
-    "SystemStateSectionOne", "SystemStateSectionTwo", "SystemStateSectionThree",
+    "SystemStateSectionOne",  "SystemStateSectionTwo",  "SystemStateSectionThree",
     "SystemStateSectionFour", "SystemStateSectionFive",
 };
 
@@ -117,6 +117,9 @@ void SystemStateViewController::viewDidLoad() {
         reloadData(table);
     }
 
+    // Members, but also children, so that the page's timers are found with the rest of it.
+    timer.setParent(this);
+    m_firstTick.setParent(this);
     timer.setInterval(kTickMilliseconds);
     connect(&timer, &QTimer::timeout, this, &SystemStateViewController::tick);
     m_firstTick.setSingleShot(true);
@@ -194,8 +197,8 @@ QWidget* SystemStateViewController::makeOverview() {
     tempView = new SystemStateTemperatureView(backView);
     systemInfoView = new SystemStateInfoView(backView);
     smcInfoView = new SystemStateSmcView(backView);
-    for (QWidget* view : {static_cast<QWidget*>(tempView), static_cast<QWidget*>(systemInfoView),
-                          static_cast<QWidget*>(smcInfoView)}) {
+    for (QWidget* view :
+         {static_cast<QWidget*>(tempView), static_cast<QWidget*>(systemInfoView), static_cast<QWidget*>(smcInfoView)}) {
         view->setFixedHeight(kPanelHeight);
         panels->addWidget(view);
     }
@@ -401,7 +404,8 @@ QWidget* SystemStateViewController::tableViewViewForTableColumn(QTableWidget* ta
         text = QString::number(spec.group->avgTempArray[i]) + spec.unit;
         break;
     }
-    auto* field = column == 0 ? cell->findChild<SystemStateTextFieldCell*>() : static_cast<SystemStateTextFieldCell*>(cell);
+    auto* field =
+        column == 0 ? cell->findChild<SystemStateTextFieldCell*>() : static_cast<SystemStateTextFieldCell*>(cell);
     field->setText(text);
     return cell;
 }
