@@ -67,6 +67,12 @@ public:
     // the CPU sensor was read); the
     // fan rows (from the SMC, or from the fan tool when a speed reads 0); then the usage figures.
     // Every use of a sensor is its own read. The first SMC error ends the tick.
+    //
+    // Fan rows come from readFanRows: each fan's actual speed is read once, and that reading is
+    // the row's current value (reading the same key again a moment later would only cost a
+    // request per fan). Fan-tool texts become whole numbers as fanToolSpeed says: blanks trimmed,
+    // a fractional figure keeps its whole part ("1799.6" stores 1799), and a missing, empty or
+    // non-numeric text stores 0.
     SystemStateTickOutcome tick();
 
     // The fan panel's label texts for the first min(fans, labelCount) fans, "风扇<i>\n<speed>转/分":

@@ -66,6 +66,8 @@ void SystemStateSmcView::createBoxes(std::size_t count) {
         setViewTag(label, kFanLabelTag + static_cast<int>(i));
         inside->addWidget(label, 1);
         m_boxes->insertWidget(static_cast<int>(i), box);
+        // Shown now, not when the layout gets round to it, so the fans turn from the first update.
+        box->show();
     }
     m_boxCount = static_cast<int>(count);
 }

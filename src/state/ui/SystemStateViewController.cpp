@@ -103,11 +103,11 @@ void SystemStateViewController::viewDidLoad() {
     }
     scrollView->show();
 
-    for (QPushButton* button : {allStateBtn, cpuStateBtn, gpuStateBtn, hddStateBtn, memStateBtn, smcStateBtn}) {
-        tint(button, standardTextColor());
-    }
-    tint(allStateBtn, selectionColor());
     m_selectedButton = allStateBtn;
+    tintTabs();
+    // The standard text colour changes with the theme; the selection colour does not.
+    connect(&AppearanceWatcher::instance(), &AppearanceWatcher::paletteChanged, this,
+            &SystemStateViewController::tintTabs);
     lineView->move(linePositionUnder(allStateBtn));
 
     // Every table reads its rows from this page.
@@ -294,15 +294,19 @@ void SystemStateViewController::selectTab(QPushButton* button, QWidget* area) {
                                memScrollView, smcScrollView}) {
         candidate->setVisible(candidate == area);
     }
-    for (QPushButton* each : {allStateBtn, cpuStateBtn, gpuStateBtn, hddStateBtn, memStateBtn, smcStateBtn}) {
-        tint(each, standardTextColor());
-    }
-    tint(button, selectionColor());
     m_selectedButton = button;
+    tintTabs();
     m_lineAnimation->stop();
     m_lineAnimation->setStartValue(lineView->pos());
     m_lineAnimation->setEndValue(linePositionUnder(button));
     m_lineAnimation->start();
+}
+
+void SystemStateViewController::tintTabs() {
+    for (QPushButton* button : {allStateBtn, cpuStateBtn, gpuStateBtn, hddStateBtn, memStateBtn, smcStateBtn}) {
+        tint(button, standardTextColor());
+    }
+    tint(m_selectedButton, selectionColor());
 }
 
 void SystemStateViewController::allStateBtnClick() {

@@ -117,6 +117,8 @@ private:
     QWidget* makeOverview();
     QWidget* makeTableArea(const QString& name, BaseTableView** tableView);
     void selectTab(QPushButton* button, QWidget* area);
+    // Every tab in the standard text colour, the selected one in the selection colour.
+    void tintTabs();
     QPoint linePositionUnder(const QPushButton* button) const;
     TableSpec tableSpec(const QTableWidget* tableView) const;
 
