@@ -8,6 +8,19 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/build.sh default
 
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+    cat >&2 <<MSG
+run.sh: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set), so the Tarvik window cannot open.
+Start it from a desktop session, or under a virtual display:  xvfb-run -a bash scripts/run.sh
+Or use the command-line front end over the same core, already built:
+  ./build/tarvik-cli usage        processor, memory and disk use
+  ./build/tarvik-cli sensors      temperatures and fans
+  ./build/tarvik-cli overview     the machine's components
+  ./build/tarvik-cli --help       every command
+MSG
+    exit 1
+fi
+
 base="${TARVIK_API_BASE:-http://127.0.0.1:8330}"
 base="${base%/}"
 data="${XDG_DATA_HOME:-$HOME/.local/share}/Tarvik"

@@ -1,5 +1,8 @@
 #include "api/Common.h"
 
+#include "platform/HardwareInfo.h"
+#include "platform/Services.h"
+
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QRandomGenerator>
@@ -16,6 +19,18 @@ constexpr int kAlphabetSize = 62;
 SigningKeys SigningKeys::fromEnvironment() {
     return SigningKeys{qEnvironmentVariable("TARVIK_SIGN_PREFIX", QStringLiteral("fqjwrrZbfCNNIQAIS")),
                        qEnvironmentVariable("TARVIK_SIGN_SUFFIX", QStringLiteral("EnvlvsNowHTILDJUIBK9886MPGBALQNFIIDY"))};
+}
+
+std::optional<QString> Common::deviceIdentifier(HardwareInfoSource& source) {
+    const std::optional<QString> serial = source.serialNumber();
+    if (!serial) {
+        return std::nullopt;
+    }
+    return serial->trimmed();
+}
+
+std::optional<QString> Common::deviceIdentifier() {
+    return deviceIdentifier(*platformHardwareInfo());
 }
 
 std::optional<QString> Common::randomString(int length) {

@@ -7,6 +7,8 @@
 
 namespace tarvik {
 
+class HardwareInfoSource;
+
 // Request parameters: text keys to text values.
 using Parameters = QMap<QString, QString>;
 
@@ -22,6 +24,11 @@ struct SigningKeys {
 // Signing, nonces and request times shared by every request to the scoring server.
 class Common final {
 public:
+    // The machine's hardware serial number with surrounding white space and line breaks removed,
+    // or nothing when the platform has none. Requests send the empty text in its place.
+    static std::optional<QString> deviceIdentifier(HardwareInfoSource& source);
+    // The same, from the running platform.
+    static std::optional<QString> deviceIdentifier();
     // `length` characters drawn uniformly from 0-9, a-z, A-Z with the system's random source;
     // nothing for a negative length.
     static std::optional<QString> randomString(int length);

@@ -1,6 +1,8 @@
 #include "cli/Command.h"
 
 #include "cli/SensorsCommand.h"
+#include "cli/OverviewCommand.h"
+#include "cli/BenchCommand.h"
 #include "cli/UsageCommand.h"
 
 namespace tarvik::cli {
@@ -9,6 +11,8 @@ std::vector<std::unique_ptr<Command>> allCommands() {
     std::vector<std::unique_ptr<Command>> commands;
     commands.push_back(std::make_unique<UsageCommand>());
     commands.push_back(std::make_unique<SensorsCommand>());
+    commands.push_back(std::make_unique<OverviewCommand>());
+    commands.push_back(std::make_unique<BenchCommand>());
     return commands;
 }
 

@@ -9,6 +9,7 @@
 #if defined(Q_OS_LINUX)
 #include "platform/linux/HwmonSMCDriver.h"
 #include "platform/linux/LinuxFileSystemInfo.h"
+#include "platform/linux/LinuxHardwareInfo.h"
 #include "platform/linux/LinuxMemoryInfo.h"
 #include "platform/linux/LinuxProcessorTicks.h"
 #else
@@ -25,6 +26,7 @@ Services platformServices(const Sysroot& root) {
     services.fileSystemInfo = std::make_shared<LinuxFileSystemInfo>();
 #endif
     services.openSMCDriver = platformSMCDriverOpener(root);
+    services.hardwareInfo = platformHardwareInfo(root);
     services.bundlePath = mainBundlePath();
     services.documentsPath = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     services.defaults = &UserDefaults::standard();
@@ -41,6 +43,12 @@ SMCDriverOpener platformSMCDriverOpener(const Sysroot& root) {
         return openHwmonSMCDriver(root);
 #endif
     };
+}
+
+std::shared_ptr<HardwareInfoSource> platformHardwareInfo(const Sysroot& root) {
+#if defined(Q_OS_LINUX)
+    return std::make_shared<LinuxHardwareInfo>(root);
+#endif
 }
 
 } // namespace tarvik

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/FileSystemInfo.h"
+#include "platform/HardwareInfo.h"
 #include "platform/MemoryInfo.h"
 #include "platform/ProcessorTicks.h"
 #include "platform/SMCDriver.h"
@@ -22,6 +23,7 @@ struct Services {
     std::shared_ptr<FileSystemInfoSource> fileSystemInfo;
     // Opens the SMC driver the pages read sensors and fans through (SMCKit::open).
     SMCDriverOpener openSMCDriver;
+    std::shared_ptr<HardwareInfoSource> hardwareInfo;
     // The application bundle whose Contents/Resources hold the tools.
     QString bundlePath;
     // The folder whose volume the disk figure describes (the user's documents folder).
@@ -37,5 +39,7 @@ Services platformServices(const Sysroot& root = Sysroot::fromEnvironment());
 // The SMC driver of the running platform: the recorded driver when TARVIK_SMC_RECORDING names a
 // recording (read when the opener runs), else the platform's own, reading below `root`.
 SMCDriverOpener platformSMCDriverOpener(const Sysroot& root = Sysroot::fromEnvironment());
+// The running platform's hardware names, reading below `root`.
+std::shared_ptr<HardwareInfoSource> platformHardwareInfo(const Sysroot& root = Sysroot::fromEnvironment());
 
 } // namespace tarvik

@@ -102,10 +102,12 @@ QString runCommand(const QString& launchPath, const QStringList& arguments, cons
         }
     }
     close(fds[0]);
-    reapInBackground(pid);
+    // The observer lets go of the process id before the child can be reaped, so that a cancel
+    // never signals a process that reused the id.
     if (observer) {
         observer(-1);
     }
+    reapInBackground(pid);
 
     const std::optional<QString> text = decodeUtf8(output);
     return text ? *text : fallback;

@@ -48,4 +48,13 @@ QString TempTree::writeScript(const QString& relative, const QByteArray& body) c
     return full;
 }
 
+QString TempTree::symlink(const QString& relative, const QString& target) const {
+    const QString full = path(relative);
+    QDir().mkpath(QFileInfo(full).absolutePath());
+    if (!QFile::link(target, full)) {
+        qFatal("cannot link %s", qPrintable(full));
+    }
+    return full;
+}
+
 } // namespace tarvik::test

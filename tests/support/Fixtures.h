@@ -20,6 +20,9 @@ public:
     QString write(const QString& relative, const QByteArray& contents) const;
     // Writes an executable shell script.
     QString writeScript(const QString& relative, const QByteArray& body) const;
+    // Creates the symbolic link <root>/<relative> pointing at `target` (kept as given, so a
+    // relative target stays inside the tree, as sysfs links do), creating folders.
+    QString symlink(const QString& relative, const QString& target) const;
 
 private:
     QTemporaryDir m_dir;

@@ -1,0 +1,179 @@
+#include "bench/BenchmarkController.h"
+
+#include "bench/CpuBenchmark.h"
+#include "bench/MemoryBenchmark.h"
+#include "bench/WorkFolder.h"
+
+namespace tarvik {
+
+BenchmarkController::BenchmarkController(RunEnvironment environment, BenchmarkObserver& observer)
+    : m_environment(std::move(environment))
+    , m_observer(observer) {
+    if (m_environment.queue == nullptr) {
+        m_environment.queue = &m_ownQueue;
+    }
+    m_factories[BenchmarkKind::cpu] = [](const RunEnvironment& env) { return std::make_unique<CpuBenchmark>(env); };
+    m_factories[BenchmarkKind::memory] = [](const RunEnvironment& env) {
+        return std::make_unique<MemoryBenchmark>(env);
+    };
+}
+
+BenchmarkController::~BenchmarkController() {
+    cancel(TRVKCancelType::all);
+    if (m_worker.joinable()) {
+        m_worker.join();
+    }
+}
+
+void BenchmarkController::setRunFactory(BenchmarkKind kind, BenchmarkRunFactory factory) {
+    std::lock_guard lock(m_mutex);
+    m_factories[kind] = std::move(factory);
+}
+
+bool BenchmarkController::hasRunFactory(BenchmarkKind kind) const {
+    std::lock_guard lock(m_mutex);
+    const auto found = m_factories.find(kind);
+    return found != m_factories.end() && found->second;
+}
+
+bool BenchmarkController::isRunning() const {
+    std::lock_guard lock(m_mutex);
+    return m_running;
+}
+
+TRVKCancelType BenchmarkController::cancelTypeFor(BenchmarkKind kind) {
+    switch (kind) {
+    case BenchmarkKind::cpu:
+        return TRVKCancelType::cpu;
+    case BenchmarkKind::memory:
+        return TRVKCancelType::mem;
+    case BenchmarkKind::disk:
+        return TRVKCancelType::hdd;
+    }
+    return TRVKCancelType::all;
+}
+
+bool BenchmarkController::cancel(TRVKCancelType type) {
+    Q_UNUSED(type) // every cancel ends the running work; the type only tells a page what to reset
+    std::shared_ptr<BenchmarkRun> current;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_running) {
+            return false;
+        }
+        m_running = false;
+        m_cancelledGeneration = m_generation;
+        current = m_current;
+    }
+    if (current) {
+        current->cancel();
+    }
+    m_environment.queue->cancelAllOperations();
+    return true;
+}
+
+bool BenchmarkController::isGenerationCancelled(quint64 generation) const {
+    std::lock_guard lock(m_mutex);
+    return generation <= m_cancelledGeneration;
+}
+
+void BenchmarkController::start(BenchmarkKind kind) {
+    cancel(cancelTypeFor(kind));
+    launch([this, kind](quint64 generation) { runOne(kind, generation); });
+}
+
+void BenchmarkController::startAll() {
+    cancel(TRVKCancelType::all);
+    launch([this](quint64 generation) {
+        for (const BenchmarkKind kind : {BenchmarkKind::cpu, BenchmarkKind::memory, BenchmarkKind::disk}) {
+            if (isGenerationCancelled(generation)) {
+                m_observer.allTestFinished(RunStatus::cancelled,
+                                           QStringLiteral("all-test run cancelled: nothing more stored"));
+                return;
+            }
+            if (!hasRunFactory(kind)) {
+                break;
+            }
+            m_observer.allTestStepStarted(kind);
+            const RunOutcome outcome = runOne(kind, generation);
+            if (outcome.status != RunStatus::completed) {
+                m_observer.allTestFinished(outcome.status, outcome.reason);
+                return;
+            }
+        }
+        m_observer.allTestFinished(RunStatus::completed, QString());
+    });
+}
+
+void BenchmarkController::launch(std::function<void(quint64)> body) {
+    quint64 generation = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        m_running = true;
+        generation = ++m_generation;
+        ++m_activeWorkers;
+    }
+    std::thread previous = std::move(m_worker);
+    m_worker = std::thread([this, previous = std::move(previous), body = std::move(body), generation]() mutable {
+        // A cancelled run ends (and its work folder goes) before the next one begins.
+        if (previous.joinable()) {
+            previous.join();
+        }
+        body(generation);
+        if (isGenerationCancelled(generation)) {
+            QString error;
+            if (!WorkFolder(m_environment.homePath).remove(&error)) {
+                m_observer.logged(QStringLiteral("work folder not removed: ") + error);
+            }
+        }
+        {
+            std::lock_guard lock(m_mutex);
+            if (generation == m_generation) {
+                m_running = false;
+            }
+            --m_activeWorkers;
+        }
+        m_idleChanged.notify_all();
+    });
+}
+
+RunOutcome BenchmarkController::runOne(BenchmarkKind kind, quint64 generation) {
+    BenchmarkRunFactory factory;
+    {
+        std::lock_guard lock(m_mutex);
+        const auto found = m_factories.find(kind);
+        if (found != m_factories.end()) {
+            factory = found->second;
+        }
+    }
+    std::shared_ptr<BenchmarkRun> run = factory ? factory(m_environment) : nullptr;
+    if (!run) {
+        RunOutcome outcome;
+        outcome.kind = kind;
+        outcome.status = RunStatus::failed;
+        outcome.reason = benchmarkTitle(kind) + QStringLiteral(" benchmark is not available");
+        m_observer.logged(outcome.reason);
+        m_observer.runFinished(outcome);
+        return outcome;
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        m_current = run;
+    }
+    if (isGenerationCancelled(generation)) {
+        run->cancel();
+    }
+    const RunOutcome outcome = run->run(m_observer);
+    {
+        std::lock_guard lock(m_mutex);
+        m_current.reset();
+    }
+    return outcome;
+}
+
+bool BenchmarkController::waitUntilIdle(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(m_mutex);
+    return m_idleChanged.wait_for(lock, timeout, [this] { return m_activeWorkers == 0; });
+}
+
+} // namespace tarvik

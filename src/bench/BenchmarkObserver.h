@@ -1,0 +1,34 @@
+#pragma once
+
+#include "bench/BenchmarkTypes.h"
+
+#include <QString>
+
+namespace tarvik {
+
+// What a benchmark run tells the page or the CLI bound to it. Every call comes from the run's own
+// background thread, never from the main thread, in the order things happen; a page posts what it
+// shows to the main thread. Implementations must not block for long.
+class BenchmarkObserver {
+public:
+    virtual ~BenchmarkObserver() = default;
+
+    // A run began (the panel enters its testing state).
+    virtual void runStarted(BenchmarkKind kind) { Q_UNUSED(kind) }
+    // A progress stage began; the previous stage of the same run, if any, is over.
+    virtual void stageStarted(const ProgressStage& stage) { Q_UNUSED(stage) }
+    // A run ended, however it ended. Comes exactly once per run, also for a run cancelled before
+    // it began.
+    virtual void runFinished(const RunOutcome& outcome) { Q_UNUSED(outcome) }
+    // The all-test sequence moved on to `kind`.
+    virtual void allTestStepStarted(BenchmarkKind kind) { Q_UNUSED(kind) }
+    // The all-test sequence ended: completed after its last run, otherwise with the reason.
+    virtual void allTestFinished(RunStatus status, const QString& reason) {
+        Q_UNUSED(status)
+        Q_UNUSED(reason)
+    }
+    // A line for the application's log.
+    virtual void logged(const QString& line) { Q_UNUSED(line) }
+};
+
+} // namespace tarvik

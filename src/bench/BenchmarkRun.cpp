@@ -1,0 +1,128 @@
+#include "bench/BenchmarkRun.h"
+
+#include "util/Bundle.h"
+#include "util/CommandRunner.h"
+#include "util/OperationQueue.h"
+
+namespace tarvik {
+
+QString benchmarkTitle(BenchmarkKind kind) {
+    switch (kind) {
+    case BenchmarkKind::cpu:
+        return QStringLiteral("CPU");
+    case BenchmarkKind::memory:
+        return QStringLiteral("memory");
+    case BenchmarkKind::disk:
+        return QStringLiteral("disk");
+    }
+    return QString();
+}
+
+BenchmarkRun::BenchmarkRun(BenchmarkKind kind, RunEnvironment environment)
+    : m_kind(kind)
+    , m_environment(std::move(environment)) {}
+
+BenchmarkRun::~BenchmarkRun() = default;
+
+RunOutcome BenchmarkRun::run(BenchmarkObserver& observer) {
+    const RunOutcome outcome = isCancelled() ? cancelledOutcome() : execute(observer);
+    if (outcome.status != RunStatus::completed) {
+        observer.logged(outcome.reason);
+    }
+    observer.runFinished(outcome);
+    return outcome;
+}
+
+void BenchmarkRun::cancel() {
+    std::shared_ptr<BlockOperation> operation;
+    {
+        std::lock_guard lock(m_mutex);
+        // Once the scores are stored the run is complete; there is nothing left to end.
+        if (m_cancelled || m_stored) {
+            return;
+        }
+        m_cancelled = true;
+        operation = m_operation;
+        // Under the lock: the runner reports the end of a child here before reaping it, so the
+        // id cannot belong to another process yet.
+        terminateChildGroup(m_child);
+    }
+    if (operation) {
+        operation->cancel();
+    }
+}
+
+bool BenchmarkRun::isCancelled() const {
+    std::lock_guard lock(m_mutex);
+    return m_cancelled;
+}
+
+QString BenchmarkRun::toolPath(const QString& toolName) const {
+    return resourceToolPath(m_environment.bundlePath, toolName);
+}
+
+void BenchmarkRun::childChanged(pid_t pid) {
+    std::lock_guard lock(m_mutex);
+    m_child = pid;
+    // A cancel that came between the start of the tool and this report still ends it.
+    if (pid > 0 && m_cancelled) {
+        terminateChildGroup(pid);
+    }
+}
+
+std::optional<QString> BenchmarkRun::runTool(const QString& toolName, const QStringList& arguments) {
+    const QString path = toolPath(toolName);
+    QString output;
+    auto body = [this, &path, &arguments, &output](const BlockOperation& self) {
+        if (self.isCancelled() || isCancelled()) {
+            return;
+        }
+        output = runCommand(path, arguments, QString(), [this](pid_t pid) { childChanged(pid); });
+    };
+    std::shared_ptr<BlockOperation> operation;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_cancelled) {
+            return std::nullopt;
+        }
+        operation = m_environment.queue->addOperation(body);
+        m_operation = operation;
+    }
+    operation->waitUntilFinished();
+    {
+        std::lock_guard lock(m_mutex);
+        m_operation.reset();
+        if (m_cancelled) {
+            return std::nullopt;
+        }
+    }
+    return output;
+}
+
+bool BenchmarkRun::storeUnlessCancelled(const std::function<bool()>& store) {
+    std::lock_guard lock(m_mutex);
+    if (m_cancelled) {
+        return false;
+    }
+    m_stored = true;
+    return store();
+}
+
+RunOutcome BenchmarkRun::cancelledOutcome() const {
+    RunOutcome outcome;
+    outcome.kind = m_kind;
+    outcome.status = RunStatus::cancelled;
+    outcome.reason = benchmarkTitle(m_kind) + QStringLiteral(" benchmark cancelled: nothing stored, uploaded or shown");
+    return outcome;
+}
+
+RunOutcome BenchmarkRun::failedOutcome(const QString& why) const {
+    RunOutcome outcome;
+    outcome.kind = m_kind;
+    outcome.status = RunStatus::failed;
+    outcome.reason = benchmarkTitle(m_kind) + QStringLiteral(" benchmark failed: ") + why +
+                     QStringLiteral("; nothing stored, uploaded or shown");
+    return outcome;
+}
+
+} // namespace tarvik

@@ -1,0 +1,232 @@
+#include "platform/linux/LinuxHardwareInfo.h"
+
+#include "platform/linux/LinuxPciNames.h"
+#include "platform/linux/LinuxSmbios.h"
+
+#include <QDir>
+#include <QMap>
+#include <QMessageAuthenticationCode>
+#include <QRegularExpression>
+
+namespace tarvik {
+
+namespace {
+
+constexpr int kEdidBlockSize = 128;
+constexpr quint8 kDisplayClass = 0x03;
+// Tarvik's application id for machine-specific identifiers (systemd-id128 -a <id> machine-id).
+constexpr char kApplicationId[] = "1af780ac4be54e0eb2560ebb85e6f279";
+
+// An os-release value: shell-style quotes removed and backslash escapes undone.
+QString unquoteOsReleaseValue(const QString& raw) {
+    QString value;
+    QChar quote;
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        const QChar c = raw.at(i);
+        if (quote.isNull() && (c == u'"' || c == u'\'')) {
+            quote = c;
+        } else if (!quote.isNull() && c == quote) {
+            quote = QChar();
+        } else if (c == u'\\' && quote != u'\'' && i + 1 < raw.size()) {
+            value += raw.at(++i);
+        } else {
+            value += c;
+        }
+    }
+    return value;
+}
+
+std::optional<quint32> readHex(const Sysroot& root, const QString& file) {
+    const auto text = root.readLine(file);
+    if (!text) {
+        return std::nullopt;
+    }
+    bool ok = false;
+    const uint value = text->toUInt(&ok, 16);
+    return ok ? std::optional<quint32>(value) : std::nullopt;
+}
+
+} // namespace
+
+QString parseOsReleaseName(const QByteArray& osRelease) {
+    QMap<QString, QString> values;
+    for (const QByteArray& line : osRelease.split('\n')) {
+        const QString text = QString::fromUtf8(line).trimmed();
+        const qsizetype equals = text.indexOf(u'=');
+        if (text.startsWith(u'#') || equals <= 0) {
+            continue;
+        }
+        values.insert(text.left(equals), unquoteOsReleaseValue(text.mid(equals + 1)));
+    }
+    const QString pretty = values.value(QStringLiteral("PRETTY_NAME")).trimmed();
+    if (!pretty.isEmpty()) {
+        return pretty;
+    }
+    return (values.value(QStringLiteral("NAME")) + u' ' + values.value(QStringLiteral("VERSION"))).trimmed();
+}
+
+QString parseCpuinfoBrand(const QByteArray& cpuinfo) {
+    QMap<QString, QString> first;
+    for (const QByteArray& line : cpuinfo.split('\n')) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon <= 0) {
+            continue;
+        }
+        const QString key = QString::fromUtf8(line.left(colon)).trimmed();
+        if (!first.contains(key)) {
+            first.insert(key, QString::fromUtf8(line.mid(colon + 1)).trimmed());
+        }
+    }
+    for (const char* key : {"model name", "Processor", "cpu model", "cpu"}) {
+        const QString value = first.value(QLatin1String(key));
+        if (!value.isEmpty()) {
+            return value;
+        }
+    }
+    return QString();
+}
+
+std::optional<QString> parseEdidProductName(const QByteArray& edid) {
+    static const QByteArray header("\x00\xff\xff\xff\xff\xff\xff\x00", 8);
+    if (edid.size() < kEdidBlockSize || !edid.startsWith(header)) {
+        return std::nullopt;
+    }
+    // Four 18-byte descriptors; a display descriptor starts with three zero bytes and its tag.
+    for (int offset = 54; offset + 18 <= 126; offset += 18) {
+        if (edid.at(offset) != 0 || edid.at(offset + 1) != 0 || edid.at(offset + 2) != 0 ||
+            static_cast<quint8>(edid.at(offset + 3)) != 0xFC) {
+            continue;
+        }
+        QByteArray text = edid.mid(offset + 5, 13);
+        const qsizetype end = text.indexOf('\n');
+        if (end >= 0) {
+            text.truncate(end);
+        }
+        const QString name = QString::fromLatin1(text).trimmed();
+        if (!name.isEmpty()) {
+            return name;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> appSpecificMachineId(const QString& machineId) {
+    static const QRegularExpression hex32(QStringLiteral("^[0-9a-fA-F]{32}$"));
+    if (!hex32.match(machineId).hasMatch()) {
+        return std::nullopt;
+    }
+    QByteArray id =
+        QMessageAuthenticationCode::hash(QByteArray::fromHex(kApplicationId), QByteArray::fromHex(machineId.toLatin1()),
+                                         QCryptographicHash::Sha256)
+            .left(16);
+    id[6] = static_cast<char>((id.at(6) & 0x0F) | 0x40);
+    id[8] = static_cast<char>((id.at(8) & 0x3F) | 0x80);
+    return QString::fromLatin1(id.toHex());
+}
+
+LinuxHardwareInfo::LinuxHardwareInfo(Sysroot root)
+    : m_root(std::move(root)) {}
+
+QString LinuxHardwareInfo::deviceTreeText(const QString& property) const {
+    const auto bytes = m_root.readFile(QStringLiteral("/sys/firmware/devicetree/base/") + property);
+    if (!bytes) {
+        return QString();
+    }
+    const qsizetype end = bytes->indexOf('\0');
+    return QString::fromUtf8(end < 0 ? *bytes : bytes->left(end)).trimmed();
+}
+
+QString LinuxHardwareInfo::machineModel() {
+    const auto product = m_root.readLine(QStringLiteral("/sys/class/dmi/id/product_name"));
+    if (product && !product->isEmpty()) {
+        return *product;
+    }
+    return deviceTreeText(QStringLiteral("model"));
+}
+
+QString LinuxHardwareInfo::osVersion() {
+    auto osRelease = m_root.readFile(QStringLiteral("/etc/os-release"));
+    if (!osRelease) {
+        osRelease = m_root.readFile(QStringLiteral("/usr/lib/os-release"));
+    }
+    QString name = osRelease ? parseOsReleaseName(*osRelease) : QString();
+    if (name.isEmpty()) {
+        name = QStringLiteral("Linux");
+    }
+    const QString release = m_root.readLine(QStringLiteral("/proc/sys/kernel/osrelease")).value_or(QString());
+    return release.isEmpty() ? name : name + u'(' + release + u')';
+}
+
+QString LinuxHardwareInfo::processorBrand() {
+    const auto cpuinfo = m_root.readFile(QStringLiteral("/proc/cpuinfo"));
+    return cpuinfo ? parseCpuinfoBrand(*cpuinfo) : QString();
+}
+
+QString LinuxHardwareInfo::boardId() {
+    const auto board = m_root.readLine(QStringLiteral("/sys/class/dmi/id/board_name"));
+    if (board && !board->isEmpty()) {
+        return *board;
+    }
+    const QString compatible = deviceTreeText(QStringLiteral("compatible"));
+    return compatible.isEmpty() ? QStringLiteral("-") : compatible;
+}
+
+QStringList LinuxHardwareInfo::graphicsNames() {
+    const QString devices = QStringLiteral("/sys/bus/pci/devices/");
+    QList<QPair<quint16, quint16>> displays;
+    for (const QString& address : QDir(m_root.path(devices)).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        const auto pciClass = readHex(m_root, devices + address + QStringLiteral("/class"));
+        const auto vendor = readHex(m_root, devices + address + QStringLiteral("/vendor"));
+        const auto device = readHex(m_root, devices + address + QStringLiteral("/device"));
+        if (pciClass && vendor && device && ((*pciClass >> 16) & 0xFF) == kDisplayClass) {
+            displays.append({static_cast<quint16>(*vendor), static_cast<quint16>(*device)});
+        }
+    }
+    QStringList names;
+    if (!displays.isEmpty()) {
+        PciNameDatabase database(m_root);
+        for (const auto& [vendor, device] : displays) {
+            names.append(database.deviceName(vendor, device));
+        }
+    }
+    return names;
+}
+
+QList<MemoryModule> LinuxHardwareInfo::memoryModules() {
+    const auto table = m_root.readFile(QStringLiteral("/sys/firmware/dmi/tables/DMI"));
+    return table ? parseSmbiosMemoryDevices(*table) : QList<MemoryModule>();
+}
+
+QStringList LinuxHardwareInfo::displayNames() {
+    const QString drm = QStringLiteral("/sys/class/drm/");
+    QStringList names;
+    // Connector folders are named <card>-<connector>, such as card0-HDMI-A-1.
+    const QStringList connectors =
+        QDir(m_root.path(drm)).entryList({QStringLiteral("card*-*")}, QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& connector : connectors) {
+        if (m_root.readLine(drm + connector + QStringLiteral("/status")) != QStringLiteral("connected")) {
+            continue;
+        }
+        const auto edid = m_root.readFile(drm + connector + QStringLiteral("/edid"));
+        if (const auto name = edid ? parseEdidProductName(*edid) : std::nullopt) {
+            names.append(*name);
+        }
+    }
+    return names;
+}
+
+std::optional<QString> LinuxHardwareInfo::serialNumber() {
+    const auto serial = m_root.readLine(QStringLiteral("/sys/class/dmi/id/product_serial"));
+    if (serial && !serial->isEmpty()) {
+        return serial;
+    }
+    for (const char* file : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
+        const auto machineId = m_root.readLine(QLatin1String(file));
+        if (const auto id = machineId ? appSpecificMachineId(*machineId) : std::nullopt) {
+            return id;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace tarvik

@@ -1,0 +1,174 @@
+#include "api/MDRequest.h"
+#include "api/NetworkTools.h"
+#include "support/EventWait.h"
+#include "support/LoopbackHttpServer.h"
+#include "util/Dispatch.h"
+
+#include <QCoreApplication>
+#include <QJsonObject>
+#include <QThread>
+
+#include <atomic>
+
+#include <gtest/gtest.h>
+
+using namespace tarvik;
+using test::LoopbackHttpServer;
+
+namespace {
+
+struct Answer {
+    bool done = false;
+    bool success = false;
+    int code = -1;
+    QString message;
+    bool onMainThread = false;
+};
+
+// Points the client at `base` for the life of the object.
+class ApiBase final {
+public:
+    explicit ApiBase(const QString& base)
+        : m_saved(qgetenv("TARVIK_API_BASE")) {
+        qputenv("TARVIK_API_BASE", base.toUtf8());
+    }
+    ~ApiBase() { qputenv("TARVIK_API_BASE", m_saved); }
+
+private:
+    QByteArray m_saved;
+};
+
+Answer postAndWait(bool score, const Parameters& parameters) {
+    auto answer = std::make_shared<Answer>();
+    auto success = [answer] {
+        answer->onMainThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+        answer->success = true;
+        answer->done = true;
+    };
+    auto failure = [answer](int code, const QString& message) {
+        answer->onMainThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+        answer->code = code;
+        answer->message = message;
+        answer->done = true;
+    };
+    if (score) {
+        MDRequest::postScore(parameters, success, failure);
+    } else {
+        MDRequest::postConfig(parameters, success, failure);
+    }
+    EXPECT_TRUE(test::waitUntil([answer] { return answer->done; }));
+    return *answer;
+}
+
+struct AnswerCase {
+    const char* name;
+    int status;
+    QByteArray body;
+    QByteArray contentType;
+    bool success;
+    int code;
+    QString message;
+};
+
+class ServerAnswers : public ::testing::TestWithParam<AnswerCase> {};
+
+} // namespace
+
+TEST(ApiClient, SendsTheSortedUrlFormBodyWithFrSetToMacOS) {
+    LoopbackHttpServer server;
+    ApiBase base(server.baseAddress());
+    const Answer answer = postAndWait(true, {{"type", "1"},
+                                             {"cpuname", "Intel(R) Core(TM) i7-9750H CPU @ 2.60GHz"},
+                                             {"username", "N/A"},
+                                             {"msg", "a b&c=d+e/f?g~h"},
+                                             {"fr", "web"},
+                                             {"name", QStringLiteral("处理器")}});
+    EXPECT_TRUE(answer.success);
+    const auto request = server.lastRequest();
+    EXPECT_EQ(request.method, QStringLiteral("POST"));
+    EXPECT_EQ(request.path, QStringLiteral("/mac/score/info.ashx"));
+    EXPECT_EQ(request.contentType, QStringLiteral("application/x-www-form-urlencoded; charset=utf-8"));
+    EXPECT_EQ(request.body.toStdString(), "cpuname=Intel%28R%29%20Core%28TM%29%20i7-9750H%20CPU%20%40%202.60GHz"
+                                          "&fr=macOS"
+                                          "&msg=a%20b%26c%3Dd%2Be/f?g~h"
+                                          "&name=%E5%A4%84%E7%90%86%E5%99%A8"
+                                          "&type=1"
+                                          "&username=N/A");
+
+    postAndWait(false, {});
+    EXPECT_EQ(server.lastRequest().path, QStringLiteral("/mac/config/info.ashx"));
+    EXPECT_EQ(server.lastRequest().body, QByteArray("fr=macOS"));
+}
+
+TEST_P(ServerAnswers, AreReducedToSuccessOrCodeAndMessage) {
+    const AnswerCase& c = GetParam();
+    LoopbackHttpServer server;
+    server.answer(c.status, c.body, c.contentType);
+    ApiBase base(server.baseAddress());
+    const Answer answer = postAndWait(true, {{"type", "2"}});
+    ASSERT_TRUE(answer.done);
+    EXPECT_TRUE(answer.onMainThread);
+    EXPECT_EQ(answer.success, c.success);
+    if (!c.success) {
+        EXPECT_EQ(answer.code, c.code);
+        EXPECT_EQ(answer.message, c.message);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MDRequest, ServerAnswers,
+    ::testing::Values(
+        AnswerCase{"CodeOneWithoutMsg", 200, R"({"code": 1})", "application/json", true, 0, {}},
+        AnswerCase{
+            "JsonInAnErrorStatusCountsAsAnswer", 500, R"({"code":1,"msg":"ok"})", "application/json", true, 0, {}},
+        AnswerCase{"CodeTwoWithMsg", 200, R"({"code": 2, "msg": "x"})", "application/json", false, 2, "x"},
+        AnswerCase{"CodeTwoWithoutMsg", 200, R"({"code": 2})", "application/json", false, 2, ""},
+        AnswerCase{"CodeAsTextIsNotOne", 200, R"({"code": "1", "msg": "t"})", "application/json", false, 0, "t"},
+        AnswerCase{"NoCode", 200, R"({"msg": "x"})", "text/plain", false, 0, "x"},
+        AnswerCase{"MsgNotText", 200, R"({"code": 3, "msg": 5})", "application/json", false, 3, ""},
+        AnswerCase{"FractionalCode", 200, R"({"code": 1.5})", "application/json", false, 0, ""},
+        AnswerCase{"BareJsonValue", 200, "1", "application/json", false, 0, ""},
+        AnswerCase{"HtmlErrorPage", 502,
+                   "<html><head><title>502 Bad Gateway</title></head><body><center><h1>502 Bad Gateway</h1>"
+                   "</center><hr><center>nginx</center></body></html>",
+                   "text/html", false, 500, QStringLiteral("服务器异常")},
+        AnswerCase{"EmptyBody", 200, "", "application/json", false, 500, QStringLiteral("服务器异常")},
+        AnswerCase{"TwoJsonValues", 200, "{\"code\":1} {\"code\":2}", "application/json", false, 500,
+                   QStringLiteral("服务器异常")}),
+    [](const ::testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.name); });
+
+TEST(ApiClient, ClosedPortIsAServerError) {
+    ApiBase base(QStringLiteral("http://127.0.0.1:%1").arg(test::closedLoopbackPort()));
+    const Answer answer = postAndWait(false, {{"uuid", ""}});
+    EXPECT_FALSE(answer.success);
+    EXPECT_EQ(answer.code, 500);
+    EXPECT_EQ(answer.message, QStringLiteral("服务器异常"));
+    EXPECT_TRUE(answer.onMainThread);
+}
+
+TEST(ApiClient, RequestsFromABackgroundThreadAnswerOnTheMainThread) {
+    LoopbackHttpServer server;
+    auto mainThread = std::make_shared<std::atomic<int>>(-1);
+    runInBackground([url = server.baseAddress() + QStringLiteral("/x"), mainThread] {
+        NetworkTools::request(1, url, Parameters{{"k", "v"}}, [mainThread](const QJsonValue&) {
+            *mainThread = QThread::currentThread() == QCoreApplication::instance()->thread() ? 1 : 0;
+        });
+    });
+    ASSERT_TRUE(test::waitUntil([mainThread] { return *mainThread >= 0; }));
+    EXPECT_EQ(*mainThread, 1);
+}
+
+TEST(ApiClient, OtherTypesSendAGetWithTheParametersAsQuery) {
+    LoopbackHttpServer server;
+    bool done = false;
+    QJsonValue received;
+    NetworkTools::request(2, server.baseAddress() + QStringLiteral("/rank?lang=zh"),
+                          Parameters{{"b", "2 3"}, {"a", "1"}}, [&](const QJsonValue& value) {
+                              received = value;
+                              done = true;
+                          });
+    ASSERT_TRUE(test::waitUntil([&] { return done; }));
+    EXPECT_EQ(received.toObject().value(QStringLiteral("code")).toInt(), 1);
+    EXPECT_EQ(server.lastRequest().method, QStringLiteral("GET"));
+    EXPECT_EQ(server.lastRequest().query, QStringLiteral("lang=zh&a=1&b=2%203"));
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace httplib {
+class Server;
+}
+
+namespace tarvik::test {
+
+// A real HTTP server on 127.0.0.1 (a free port) for the API client's tests: it answers every
+// GET and POST with the set status, content type and body, and keeps what the last request sent.
+class LoopbackHttpServer final {
+public:
+    struct Request {
+        QString method;
+        QString path;
+        QString query;
+        QString contentType;
+        QByteArray body;
+    };
+
+    LoopbackHttpServer();
+    ~LoopbackHttpServer();
+
+    int port() const { return m_port; }
+    QString baseAddress() const;
+    void answer(int status, const QByteArray& body, const QByteArray& contentType = "application/json");
+    Request lastRequest() const;
+    int requestCount() const;
+
+private:
+    std::unique_ptr<httplib::Server> m_server;
+    std::thread m_thread;
+    int m_port = 0;
+    mutable std::mutex m_mutex;
+    int m_status = 200;
+    QByteArray m_body = "{\"code\":1}";
+    QByteArray m_contentType = "application/json";
+    Request m_last;
+    int m_count = 0;
+};
+
+// A port on 127.0.0.1 with nothing listening (bound once, then released).
+int closedLoopbackPort();
+
+} // namespace tarvik::test

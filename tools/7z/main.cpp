@@ -1,0 +1,138 @@
+// 7z: the bundle's benchmark compressor. Runs the system's 7-Zip benchmark with the same
+// arguments, passes its report through and adds the classic report lines (ClassicReport.h).
+// Termination requests (SIGTERM, SIGINT, SIGHUP) are forwarded to 7-Zip, so ending this tool ends
+// the benchmark as well.
+#include "ClassicReport.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+constexpr const char* kSevenZip = "/usr/bin/7zz";
+
+volatile sig_atomic_t g_child = 0;
+volatile sig_atomic_t g_signal = 0;
+
+void forwardTermination(int signal) {
+    g_signal = signal;
+    if (g_child > 0) {
+        kill(static_cast<pid_t>(g_child), signal);
+    }
+}
+
+void printLines(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) {
+        std::fwrite(line.data(), 1, line.size(), stdout);
+        std::fputc('\n', stdout);
+    }
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (const auto why = tarvik::sevenzip::rejectArguments(arguments)) {
+        std::fprintf(stderr, "7z: %s\n", why->c_str());
+        return 2;
+    }
+
+    struct sigaction action {};
+    action.sa_handler = forwardTermination;
+    sigemptyset(&action.sa_mask);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        sigaction(signal, &action, nullptr);
+    }
+
+    int fds[2];
+    if (pipe(fds) != 0) {
+        std::fprintf(stderr, "7z: cannot create a pipe: %s\n", std::strerror(errno));
+        return 1;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addclose(&actions, fds[1]);
+    // 7-Zip starts with default signal handling, in this tool's process group.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGTERM);
+    sigaddset(&defaults, SIGINT);
+    sigaddset(&defaults, SIGHUP);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+
+    std::vector<char*> childArgv{const_cast<char*>(kSevenZip)};
+    for (int i = 1; i < argc; ++i) {
+        childArgv.push_back(argv[i]);
+    }
+    childArgv.push_back(nullptr);
+
+    pid_t child = -1;
+    const int rc = posix_spawn(&child, kSevenZip, &actions, &attributes, childArgv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    close(fds[1]);
+    if (rc != 0) {
+        close(fds[0]);
+        std::fprintf(stderr, "7z: cannot start %s: %s\n", kSevenZip, std::strerror(rc));
+        return 127;
+    }
+    g_child = child;
+    if (g_signal != 0) {
+        kill(child, g_signal);
+    }
+
+    tarvik::sevenzip::ClassicReportWriter writer(arguments);
+    std::string pending;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = read(fds[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        pending.append(buffer, static_cast<size_t>(n));
+        size_t end;
+        while ((end = pending.find('\n')) != std::string::npos) {
+            printLines(writer.feed(pending.substr(0, end)));
+            pending.erase(0, end + 1);
+        }
+    }
+    close(fds[0]);
+    if (!pending.empty()) {
+        printLines(writer.feed(pending));
+    }
+
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    g_child = 0;
+    if (WIFSIGNALED(status)) {
+        // Ended like 7-Zip was, so the caller sees the same cause.
+        std::signal(WTERMSIG(status), SIG_DFL);
+        raise(WTERMSIG(status));
+        return 128 + WTERMSIG(status);
+    }
+    const int exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 1;
+    // A report that was cut off or failed gets no added total.
+    if (exitCode == 0 && g_signal == 0) {
+        printLines(writer.finish());
+    }
+    return exitCode;
+}
