@@ -329,7 +329,9 @@ TEST_F(HomePageTest, TheRefreshTimerIsSuspendedWhileThePageIsAwayAndResumedOnIts
 
 TEST_F(HomePageTest, AnSmcThatCannotBeOpenedEndsTheProcessWithStatus69) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const SMCDriverOpener unopenable = [] { return openRecordedSMCDriver(test::shippedRecording(QStringLiteral("unopenable.rec"))); };
+    const SMCDriverOpener unopenable = [] {
+        return openRecordedSMCDriver(test::shippedRecording(QStringLiteral("unopenable.rec")));
+    };
     EXPECT_EXIT(makePage(unopenable), ::testing::ExitedWithCode(69), "");
 }
 

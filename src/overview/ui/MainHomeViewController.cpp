@@ -87,7 +87,8 @@ MainHomeViewController::MainHomeViewController(Services& services, QWidget* pare
     appendRows(rows.mid(firstLaterRow));
 
     // 9. The device report; its answer changes nothing.
-    MDRequest::postConfig(deviceReportParameters(*services.hardwareInfo, m_defaults), [] {}, [](int, const QString&) {});
+    MDRequest::postConfig(
+        deviceReportParameters(*services.hardwareInfo, m_defaults), [] {}, [](int, const QString&) {});
 }
 
 MainHomeViewController::~MainHomeViewController() = default;
@@ -100,10 +101,10 @@ void MainHomeViewController::buildInterface() {
     auto* header = new QHBoxLayout;
     auto* titles = new QVBoxLayout;
     titles->setSpacing(4);
-    macNameTextField = makeLabel(QStringLiteral("macNameTextField"), QString(), boldSystemFont(22), colors::pageText(),
-                                 this);
-    macOSVersionTextField = makeLabel(QStringLiteral("macOSVersionTextField"), QString(), systemFont(13),
-                                      secondaryTextColor(), this);
+    macNameTextField =
+        makeLabel(QStringLiteral("macNameTextField"), QString(), boldSystemFont(22), colors::pageText(), this);
+    macOSVersionTextField =
+        makeLabel(QStringLiteral("macOSVersionTextField"), QString(), systemFont(13), secondaryTextColor(), this);
     titles->addWidget(macNameTextField);
     titles->addWidget(macOSVersionTextField);
     header->addLayout(titles, 1);
@@ -171,24 +172,24 @@ QWidget* MainHomeViewController::buildLivePanel() {
     figures->setVerticalSpacing(10);
     int row = 0;
     const auto addFigure = [&](const QString& caption, const QString& name, const QString& text) {
-        figures->addWidget(makeLabel(name + QStringLiteral("Caption"), caption, systemFont(13), secondaryTextColor(),
-                                     panel),
-                           row, 0);
+        figures->addWidget(
+            makeLabel(name + QStringLiteral("Caption"), caption, systemFont(13), secondaryTextColor(), panel), row, 0);
         QLabel* value = makeLabel(name, text, boldSystemFont(14), colors::pageText(), panel);
         value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         figures->addWidget(value, row, 1);
         ++row;
         return value;
     };
-    cpuTemperatureTextField = addFigure(QStringLiteral("CPU温度"), QStringLiteral("cpuTemperatureTextField"),
-                                        QStringLiteral("--℃"));
-    memoryTemperatureTextField = addFigure(QStringLiteral("内存温度"), QStringLiteral("memoryTemperatureTextField"),
-                                           QStringLiteral("--℃"));
-    gpuTemperatureTextField = addFigure(QStringLiteral("显卡温度"), QStringLiteral("gpuTemperatureTextField"),
-                                        QStringLiteral("--℃"));
-    hddTemperatureTextField = addFigure(QStringLiteral("硬盘温度"), QStringLiteral("hddTemperatureTextField"),
-                                        QStringLiteral("--℃"));
-    cpuFanSpeed = addFigure(QStringLiteral("风扇转速"), QStringLiteral("cpuFanSpeed"), fanSpeedText(QStringLiteral("--")));
+    cpuTemperatureTextField =
+        addFigure(QStringLiteral("CPU温度"), QStringLiteral("cpuTemperatureTextField"), QStringLiteral("--℃"));
+    memoryTemperatureTextField =
+        addFigure(QStringLiteral("内存温度"), QStringLiteral("memoryTemperatureTextField"), QStringLiteral("--℃"));
+    gpuTemperatureTextField =
+        addFigure(QStringLiteral("显卡温度"), QStringLiteral("gpuTemperatureTextField"), QStringLiteral("--℃"));
+    hddTemperatureTextField =
+        addFigure(QStringLiteral("硬盘温度"), QStringLiteral("hddTemperatureTextField"), QStringLiteral("--℃"));
+    cpuFanSpeed =
+        addFigure(QStringLiteral("风扇转速"), QStringLiteral("cpuFanSpeed"), fanSpeedText(QStringLiteral("--")));
     figures->setColumnStretch(1, 1);
     layout->addLayout(figures);
     return panel;

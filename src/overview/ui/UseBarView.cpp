@@ -19,8 +19,7 @@ const DynamicColor& fillColor() {
 } // namespace
 
 UseBarView::UseBarView(QWidget* parent)
-    : ColorView(trackColor(), parent) {
-}
+    : ColorView(trackColor(), parent) {}
 
 void UseBarView::setFraction(float fraction) {
     if (m_fill == nullptr) {
