@@ -2,6 +2,7 @@
 
 #include "api/ui/RankController.h"
 #include "app/ColorView.h"
+#include "overview/ui/MainHomeViewController.h"
 #include "platform/Services.h"
 #include "state/ui/SystemStateViewController.h"
 
@@ -11,8 +12,8 @@ PageFactories defaultPageFactories() {
     return {&makeHomePage, &makeBenchmarkPage, &makeSystemStatePage, &makeRankPage};
 }
 
-QWidget* makeHomePage(Services&) {
-    return makeEmptyPage(QStringLiteral("MainHomeViewController"));
+QWidget* makeHomePage(Services& services) {
+    return new MainHomeViewController(services);
 }
 
 QWidget* makeBenchmarkPage(Services&) {

@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEnterEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -127,6 +128,10 @@ int main(int argc, char* argv[]) {
             waitFor(15000, [&finished] { return finished; });
         }
         waitFor(settle);
+        // The home page's processor figure arrives with the sampler's first tick, 3 s after loading.
+        if (auto* cpuText = window.findChild<QLabel*>(QStringLiteral("cpuUseTextField")); cpuText && row == 0) {
+            waitFor(5000, [cpuText] { return cpuText->text().endsWith(u'%'); });
+        }
         const QString file = QDir(outDir).filePath(files.at(row) + QLatin1Char('-') + mode + QStringLiteral(".png"));
         if (!capture(window).save(file)) {
             ++failures;
