@@ -7,8 +7,10 @@
 # Pages are drawn on Qt's offscreen platform (set SCREENSHOT_XVFB=1 to use a real X display
 # under xvfb-run instead). The dark set runs with a dark Fusion palette (tarvik-screenshots
 # --dark), which the application detects as the dark appearance. The ranking page is served by a
-# small stand-in server on loopback. TARVIK_SYSROOT and TARVIK_SMC_RECORDING, when set, are passed
-# through, so the pages can show a fixture machine.
+# small stand-in server on loopback. The pages show a fixture machine: a laptop's recorded SMC
+# (resources/smc/laptop-two-fans.rec) and a system root written by scripts/screenshots/
+# fixture_sysroot.py; TARVIK_SMC_RECORDING and TARVIK_SYSROOT, when set, are used instead
+# (TARVIK_SYSROOT=/ shows this machine).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out="${1:-build/screenshots}"
@@ -21,6 +23,12 @@ server=$!
 trap 'kill "$server" 2>/dev/null || true' EXIT
 
 export TARVIK_API_BASE="http://127.0.0.1:$port"
+export TARVIK_SMC_RECORDING="${TARVIK_SMC_RECORDING:-$PWD/resources/smc/laptop-two-fans.rec}"
+if [ -z "${TARVIK_SYSROOT:-}" ]; then
+    TARVIK_SYSROOT="$(mktemp -d)"
+    python3 scripts/screenshots/fixture_sysroot.py "$TARVIK_SYSROOT"
+fi
+export TARVIK_SYSROOT
 export QTWEBENGINE_DISABLE_SANDBOX=1
 # The defaults store of a screenshot run is its own, never the user's.
 XDG_CONFIG_HOME="$(mktemp -d)"

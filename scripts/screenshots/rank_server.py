@@ -1,6 +1,6 @@
 """A stand-in ranking server for screenshots: answers /rank/index.asp and /rank/index_night.asp
-with a small ranking table (drawn large, since the page shows it at a quarter of its size) and
-logs each request line. Listens on 127.0.0.1 at the port given as the only argument."""
+with a small ranking table (drawn large, since the page shows it at a quarter of its size),
+acknowledges the home page's device report, and logs each request line. Listens on 127.0.0.1 at the port given as the only argument."""
 import http.server
 import sys
 
@@ -27,6 +27,19 @@ class Handler(http.server.BaseHTTPRequestHandler):
         body = page(self.path.endswith("_night.asp"))
         self.send_response(200)
         self.send_header("Content-Type", "text/html; charset=utf-8")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+
+    def do_POST(self):
+        # The home page's device report: taken and acknowledged, nothing kept.
+        self.rfile.read(int(self.headers.get("Content-Length", 0)))
+        if self.path != "/mac/config/info.ashx":
+            self.send_error(404)
+            return
+        body = b'{"code": 1, "msg": ""}'
+        self.send_response(200)
+        self.send_header("Content-Type", "application/json")
         self.send_header("Content-Length", str(len(body)))
         self.end_headers()
         self.wfile.write(body)

@@ -3,7 +3,9 @@
 #include "api/ui/RankController.h"
 #include "app/ColorView.h"
 #include "bench/ui/TestViewController.h"
+#include "overview/ui/MainHomeViewController.h"
 #include "platform/Services.h"
+#include "state/ui/SystemStateViewController.h"
 
 namespace tarvik {
 
@@ -11,16 +13,16 @@ PageFactories defaultPageFactories() {
     return {&makeHomePage, &makeBenchmarkPage, &makeSystemStatePage, &makeRankPage};
 }
 
-QWidget* makeHomePage(Services&) {
-    return makeEmptyPage(QStringLiteral("MainHomeViewController"));
+QWidget* makeHomePage(Services& services) {
+    return new MainHomeViewController(services);
 }
 
 QWidget* makeBenchmarkPage(Services& services) {
     return new TestViewController(services);
 }
 
-QWidget* makeSystemStatePage(Services&) {
-    return makeEmptyPage(QStringLiteral("SystemStateViewController"));
+QWidget* makeSystemStatePage(Services& services) {
+    return new SystemStateViewController(services);
 }
 
 QWidget* makeRankPage(Services&) {

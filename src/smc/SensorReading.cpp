@@ -101,6 +101,12 @@ SMCExpected<QString> readHomeFanSpeedText(const FanToolReader& fanTool) {
     const int id = fans->empty() ? 0 : fans->back().id;
     const auto speed = SMCKit::fanCurrentSpeedRPM(id);
     if (!speed) {
+        // Fan 0 is only a guess when the SMC counts no fans; a machine without fans has no such key,
+        // and that is no speed to show rather than a failed read (which would end every refresh
+        // of the page before its memory and disk figures).
+        if (fans->empty() && speed.error().kind() == SMCError::Case::keyNotFound) {
+            return QString();
+        }
         return speed.error();
     }
     if (*speed != 0) {

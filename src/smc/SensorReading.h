@@ -76,7 +76,8 @@ FanTick readFanRows(const FanToolReader& fanTool);
 
 // The home page's one fan figure: the actual speed of the last fan (fan 0 when the SMC counts none)
 // as a whole number; when it reads 0, the "current" text of the fan tool's first fan, or the empty
-// text when the tool reports none.
+// text when the tool reports none. When the SMC counts no fans and has no key for fan 0 either,
+// the machine has no fans: the empty text, not an error.
 SMCExpected<QString> readHomeFanSpeedText(const FanToolReader& fanTool);
 
 } // namespace tarvik

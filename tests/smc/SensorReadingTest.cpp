@@ -128,6 +128,22 @@ TEST(HomeFanSpeed, TheLastFanDecidesAndAZeroFallsBackToTheToolsFirstFan) {
         SMCSession session(test::recordingOpener("FNum ui8  00\nF0Ac flt  00 00 e1 44\n"));
         EXPECT_EQ(readHomeFanSpeedText(toolReporting({})).value(), QStringLiteral("1800")); // fan 0 when none
     }
+    {
+        // No fans and no fan 0 (a fanless machine): no speed, no error and no tool run.
+        SMCSession session(test::recordingOpener("FNum ui8  00\n"));
+        int runs = 0;
+        const auto text = readHomeFanSpeedText(toolReporting({toolFan("1799", "1200", "5500")}, &runs));
+        ASSERT_TRUE(text.ok());
+        EXPECT_EQ(text.value(), QString());
+        EXPECT_EQ(runs, 0);
+    }
+    {
+        // A fan that is counted but cannot be read is still an error.
+        SMCSession session(test::recordingOpener("FNum ui8  01\nF0Mn flt  00 00 96 44\nF0Mx flt  00 e0 ab 45\n"));
+        const auto text = readHomeFanSpeedText(toolReporting({}));
+        ASSERT_FALSE(text.ok());
+        EXPECT_EQ(text.error(), SMCError::keyNotFound(QStringLiteral("F0Ac")));
+    }
 }
 
 TEST(FanToolSpeed, ConvertsTrimmedDecimalTexts) {

@@ -20,12 +20,16 @@
 #include "app/MainWindow.h"
 #include "app/TitleBarButtons.h"
 #include "platform/Services.h"
+#include "state/ui/SystemStateViewController.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEnterEvent>
+#include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 #include <QScreen>
 #include <QStyleFactory>
 #include <QWindow>
@@ -131,11 +135,34 @@ int main(int argc, char* argv[]) {
             waitFor(15000, [&finished] { return finished; });
         }
         waitFor(settle);
+        // The home page's processor figure arrives with the sampler's first tick, 3 s after loading.
+        if (auto* cpuText = window.findChild<QLabel*>(QStringLiteral("cpuUseTextField")); cpuText && row == 0) {
+            waitFor(5000, [cpuText] { return cpuText->text().endsWith(u'%'); });
+        }
         const QString file = QDir(outDir).filePath(files.at(row) + QLatin1Char('-') + mode + QStringLiteral(".png"));
         if (!capture(window).save(file)) {
             ++failures;
         }
         std::printf("%s\n", qPrintable(file));
+        // The system state page's five tables, each behind its tab, then back to the overview.
+        if (auto* state = qobject_cast<tarvik::SystemStateViewController*>(window.splitViewController()->item(1))) {
+            const std::pair<QAbstractButton*, QString> tabs[] = {{state->cpuStateBtn, QStringLiteral("cpu")},
+                                                                 {state->gpuStateBtn, QStringLiteral("gpu")},
+                                                                 {state->hddStateBtn, QStringLiteral("disk")},
+                                                                 {state->memStateBtn, QStringLiteral("memory")},
+                                                                 {state->smcStateBtn, QStringLiteral("fans")}};
+            for (const auto& [button, name] : tabs) {
+                button->click();
+                waitFor(800);
+                const QString table = QDir(outDir).filePath(files.at(row) + QLatin1Char('-') + name + QLatin1Char('-') +
+                                                            mode + QStringLiteral(".png"));
+                if (!capture(window).save(table)) {
+                    ++failures;
+                }
+                std::printf("%s\n", qPrintable(table));
+            }
+            state->allStateBtn->click();
+        }
     }
 
     // The title-bar buttons with the pointer over them.

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "app/Colors.h"
+
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+namespace tarvik {
+
+// Pieces the three overview panels share: the title, the separator line under it, and the state
+// line with its icon.
+namespace panel {
+
+inline constexpr int kMargin = 20;
+inline constexpr int kTitleHeight = 36;
+
+// The separator line under a panel title: black or white at one tenth, as the system draws it.
+const DynamicColor& separatorColor();
+// The system green of the usage panel's state line.
+const DynamicColor& systemGreen();
+
+// `title` in the bold system font of 13 points in the page text colour.
+QLabel* makeTitleLabel(const QString& title, QWidget* parent);
+// A one-point line in the separator colour.
+QWidget* makeSeparator(QWidget* parent);
+// The 16-point state icon "ico_state_normal".
+QLabel* makeStateImage(QWidget* parent);
+// A plain label: clear background, no border, not editable.
+QLabel* makeLabel(const QString& text, int pointSize, QWidget* parent);
+
+} // namespace panel
+} // namespace tarvik

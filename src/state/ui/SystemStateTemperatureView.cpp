@@ -1,0 +1,115 @@
+#include "state/ui/SystemStateTemperatureView.h"
+
+#include "app/Fonts.h"
+#include "app/StrokeWithDashedLineView.h"
+#include "app/SystemStateTextFieldCell.h"
+#include "state/ui/PanelParts.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace tarvik {
+
+namespace {
+
+constexpr int kTileHeight = 92;
+
+SystemStateTextFieldCell* makeTile(const QString& objectName, QWidget* parent) {
+    auto* tile = new SystemStateTextFieldCell(parent);
+    tile->setObjectName(objectName);
+    tile->setAlignment(Qt::AlignHCenter);
+    tile->hide();
+    return tile;
+}
+
+} // namespace
+
+SystemStateTemperatureView::SystemStateTemperatureView(QWidget* parent)
+    : QWidget(parent)
+    , titleName(QStringLiteral("整机温度")) {
+    setObjectName(QStringLiteral("SystemStateTemperatureView"));
+    titleLabel = panel::makeTitleLabel(QString(), this);
+    separatorView = panel::makeSeparator(this);
+    stateLabel = panel::makeLabel(QString(), 12, this);
+    stateImageView = panel::makeStateImage(this);
+    cpuNameAndValueTextField = makeTile(QStringLiteral("cpuNameAndValueTextField"), this);
+    gpuNameAndValueTextField = makeTile(QStringLiteral("gpuNameAndValueTextField"), this);
+    hddNameAndValueTextField = makeTile(QStringLiteral("hddNameAndValueTextField"), this);
+    motherNameAndValueTextField = makeTile(QStringLiteral("motherNameAndValueTextField"), this);
+    for (QWidget* view : {static_cast<QWidget*>(titleLabel), separatorView, static_cast<QWidget*>(stateLabel),
+                          static_cast<QWidget*>(stateImageView)}) {
+        view->hide();
+    }
+}
+
+void SystemStateTemperatureView::showEvent(QShowEvent* event) {
+    createIfNeeded();
+    QWidget::showEvent(event);
+}
+
+void SystemStateTemperatureView::createIfNeeded() {
+    if (isCreated) {
+        return;
+    }
+    isCreated = true;
+
+    titleLabel->setText(titleName);
+    stateLabel->setText(QStringLiteral("当前硬件温度正常。"));
+    bindDynamicColor(stateLabel, QPalette::WindowText, colors::pageText());
+
+    const TemperatureTileTexts initial;
+    cpuNameAndValueTextField->setText(initial.cpu);
+    gpuNameAndValueTextField->setText(initial.gpu);
+    hddNameAndValueTextField->setText(initial.hdd);
+    motherNameAndValueTextField->setText(initial.mother);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(panel::kMargin, 0, panel::kMargin, panel::kMargin);
+    column->setSpacing(0);
+    titleLabel->setFixedHeight(panel::kTitleHeight);
+    column->addWidget(titleLabel);
+    column->addWidget(separatorView);
+    column->addSpacing(14);
+
+    auto* state = new QHBoxLayout;
+    state->setSpacing(6);
+    state->addWidget(stateImageView);
+    state->addWidget(stateLabel);
+    state->addStretch(1);
+    column->addLayout(state);
+    column->addSpacing(14);
+
+    auto* tiles = new QHBoxLayout;
+    tiles->setSpacing(16);
+    for (SystemStateTextFieldCell* field :
+         {cpuNameAndValueTextField, gpuNameAndValueTextField, hddNameAndValueTextField, motherNameAndValueTextField}) {
+        auto* box = new StrokeWithDashedLineView(this);
+        box->setFixedHeight(kTileHeight);
+        auto* inside = new QVBoxLayout(box);
+        inside->setContentsMargins(4, 4, 4, 4);
+        field->setParent(box);
+        field->setFont(systemFont(14));
+        bindDynamicColor(field, QPalette::WindowText, colors::pageText());
+        inside->addWidget(field);
+        field->show();
+        tiles->addWidget(box, 1);
+    }
+    column->addLayout(tiles);
+    column->addStretch(1);
+
+    for (QWidget* view : {static_cast<QWidget*>(titleLabel), separatorView, static_cast<QWidget*>(stateLabel),
+                          static_cast<QWidget*>(stateImageView)}) {
+        view->show();
+    }
+}
+
+void SystemStateTemperatureView::setTileTexts(const TemperatureTileTexts& texts) {
+    createIfNeeded();
+    cpuNameAndValueTextField->setText(texts.cpu);
+    gpuNameAndValueTextField->setText(texts.gpu);
+    hddNameAndValueTextField->setText(texts.hdd);
+    motherNameAndValueTextField->setText(texts.mother);
+}
+
+} // namespace tarvik

@@ -1,0 +1,134 @@
+#pragma once
+
+#include "platform/Services.h"
+#include "state/SystemStateModel.h"
+
+#include <QColor>
+#include <QTimer>
+#include <QWidget>
+
+class QPropertyAnimation;
+class QPushButton;
+class QTableWidget;
+
+namespace tarvik {
+
+class BaseTableView;
+class MyCpuUsage;
+class SystemStateInfoView;
+class SystemStateSmcView;
+class SystemStateTemperatureView;
+class TopScrollView;
+
+// The "系统状态" page: six tabs over an overview (temperature tiles, usage bars, fan boxes) and
+// five tables (CPU, graphics, disk, memory, fans) of the statistics kept by SystemStateModel.
+//
+// Each time the page is shown it opens the SMC (the process ends with status 69 when that fails)
+// and (re)starts its one 5-second tick, the first due at once; showing it again restarts that same
+// timer, so there is never more than one tick stream. The tick keeps running while another page is
+// shown. The page's own processor sampler feeds the usage panel every 3 s; the tick feeds it the
+// memory and disk figures.
+class SystemStateViewController final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(SystemStateViewController)
+
+public:
+    static constexpr int kTickMilliseconds = 5000;
+    static constexpr int kRowHeight = 42;
+    static constexpr int kLineAnimationMilliseconds = 500;
+    static constexpr QSize kLineSize{26, 2};
+    // The tint of the selected tab and the bar under it: (38, 145, 255).
+    static QColor selectionColor();
+
+    explicit SystemStateViewController(Services& services, QWidget* parent = nullptr);
+    ~SystemStateViewController() override;
+
+    // The tab actions: show one area, tint the clicked button, move the bar under it.
+    void allStateBtnClick();
+    void cpuStateBtnClick();
+    void gpuStateBtnClick();
+    void hddStateBtnClick();
+    void memStateBtnClick();
+    void smcStateBtnClick();
+
+    // The five tables' data source: rows of the table's group, each 42 points high; cells by
+    // column "SystemStateSectionOne" (icon and name) to "SystemStateSectionFive" (the middle),
+    // values followed by " ℃", or " 转/分" in the fan table.
+    int numberOfRowsInTableView(const QTableWidget* tableView) const;
+    QWidget* tableViewViewForTableColumn(QTableWidget* tableView, int column, int row) const;
+    int tableViewHeightOfRow(const QTableWidget* tableView, int row) const;
+    // Puts the table's rows from its group (the table views' reload).
+    void reloadData(QTableWidget* tableView);
+
+    // One tick (the timer's handler): the model's tick, the tiles, and unless an SMC error ended
+    // it, the fan panel, the usage figures and the five tables.
+    void tick();
+
+    const SystemStateModel& model() const { return m_model; }
+    const QPropertyAnimation* lineAnimation() const { return m_lineAnimation; }
+
+    // The overview: the scrolling area and its content with the three panels.
+    QWidget* backView = nullptr;
+    TopScrollView* scrollView = nullptr;
+    SystemStateTemperatureView* tempView = nullptr;
+    SystemStateInfoView* systemInfoView = nullptr;
+    SystemStateSmcView* smcInfoView = nullptr;
+    // The tabs, in order.
+    QPushButton* allStateBtn = nullptr;
+    QPushButton* cpuStateBtn = nullptr;
+    QPushButton* gpuStateBtn = nullptr;
+    QPushButton* hddStateBtn = nullptr;
+    QPushButton* memStateBtn = nullptr;
+    QPushButton* smcStateBtn = nullptr;
+    // The detail tables, each in an area of its own.
+    QWidget* cpuScrollView = nullptr;
+    BaseTableView* cpuTableView = nullptr;
+    QWidget* gpuScrollView = nullptr;
+    BaseTableView* gpuTableView = nullptr;
+    QWidget* hddScrollView = nullptr;
+    BaseTableView* hddTableView = nullptr;
+    QWidget* memScrollView = nullptr;
+    BaseTableView* memTableView = nullptr;
+    QWidget* smcScrollView = nullptr;
+    BaseTableView* smcTableView = nullptr;
+    // The bar under the selected tab.
+    QWidget* lineView = nullptr;
+    // The repeating tick.
+    QTimer timer;
+
+signals:
+    // A tick ran; `completed` is false when an SMC error ended it.
+    void tickFinished(bool completed);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    struct TableSpec {
+        const TemperatureStatistics* group;
+        QString iconName;
+        QString unit;
+    };
+
+    void viewDidLoad();
+    void viewDidAppear();
+    QWidget* makeTabBar();
+    QWidget* makeOverview();
+    QWidget* makeTableArea(const QString& name, BaseTableView** tableView);
+    void selectTab(QPushButton* button, QWidget* area);
+    // Every tab in the standard text colour, the selected one in the selection colour.
+    void tintTabs();
+    QPoint linePositionUnder(const QPushButton* button) const;
+    TableSpec tableSpec(const QTableWidget* tableView) const;
+
+    Services m_services;
+    SystemStateModel m_model;
+    MyCpuUsage* m_cpuUsage = nullptr;
+    QTimer m_firstTick;
+    QWidget* m_tabBar = nullptr;
+    QPushButton* m_selectedButton = nullptr;
+    QPropertyAnimation* m_lineAnimation = nullptr;
+};
+
+} // namespace tarvik
