@@ -135,6 +135,7 @@ public:
 private:
     class Events;
     enum class Session { cpu, memory, disk, all };
+    enum Tab { allTab, cpuTab, gpuTab, hddTab, memTab };
 
     void buildViews();
     void viewDidLoad();

@@ -38,7 +38,7 @@ qint64 displayedInteger(const QLabel* label) {
 
 void TestViewController::viewDidLoad() {
     // The all-test tab, with everything that only a result shows hidden.
-    tabBar->selectAtOnce(0);
+    tabBar->selectAtOnce(allTab);
     showPanel(allTestView);
     testResultView->hide();
     for (QWidget* gpuPart :

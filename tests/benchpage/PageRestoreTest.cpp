@@ -1,0 +1,123 @@
+// The benchmark page as it loads from the stored keys, and its tabs.
+#include "BenchPageFixture.h"
+
+#include <QCoreApplication>
+#include <QUrlQuery>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace tarvik::test {
+namespace {
+
+TEST_F(BenchPageTest, FirstLaunchShowsEveryIntroState) {
+    open();
+    EXPECT_FALSE(page->allTestView->isHidden());
+    for (QWidget* hidden :
+         std::initializer_list<QWidget*>{page->cpuTestView, page->gpuTestView, page->hddTestView, page->memTestView,
+                                         page->testResultView, page->hddScrollView, page->testResultView->gpuView}) {
+        EXPECT_TRUE(hidden->isHidden()) << hidden->objectName().toStdString();
+    }
+    expectAllTestIntro();
+    for (BenchmarkKind kind : {BenchmarkKind::cpu, BenchmarkKind::memory, BenchmarkKind::disk}) {
+        expectNotTested(kind);
+    }
+    for (const QLabel* name : {page->testResultView->cpuNameLabel, page->testResultView->gpuNameLabel,
+                               page->testResultView->memNameLabel, page->testResultView->hddNameLabel}) {
+        EXPECT_EQ(name->text(), QStringLiteral("Unknow"));
+    }
+    EXPECT_EQ(page->hddTableView->rowCount(), 4);
+    EXPECT_EQ(page->hddTableView->rowHeight(0), 25);
+    QStringList titles;
+    for (int column = 0; column < page->hddTableView->columnCount(); ++column) {
+        titles.append(page->hddTableView->horizontalHeaderItem(column)->text());
+    }
+    EXPECT_EQ(titles, QStringList({QString(), QStringLiteral("写入"), QStringLiteral("读取")}));
+    EXPECT_EQ(page->lineView->x(), page->allTestBtn->x());
+}
+
+TEST_F(BenchPageTest, StoredScoresRestoreTheDonePanelsAndTheResultPanel) {
+    storeAllThree();
+    defaults.setString(ScoreKeys::cpuName, QStringLiteral("Test CPU"));
+    defaults.setString(ScoreKeys::memSpeed, QStringLiteral("3200 MHz"));
+    const WorkFolder leftover(home());
+    ASSERT_TRUE(leftover.create());
+    open();
+
+    EXPECT_EQ(text(page->cpuTotalScoreLabel), QStringLiteral("CPU成绩：12220"));
+    EXPECT_EQ(text(page->cpuSingleCoreScoreLabel), QStringLiteral("单核成绩：3666"));
+    EXPECT_TRUE(page->cpuTotalScoreLabel->text().contains(QStringLiteral("#fe6600")));
+    EXPECT_EQ(text(page->memScoreLabel), QStringLiteral("内存成绩：20370"));
+    EXPECT_EQ(text(page->memFrequencyLabel), QStringLiteral("内存频率：3200 MHz"));
+    EXPECT_EQ(text(page->hddScoreLabel), QStringLiteral("综合成绩：1500"));
+    EXPECT_EQ(text(page->hddWriteScoreLabel), QStringLiteral("写入成绩：4000"));
+    EXPECT_EQ(text(page->hddReadScoreLabel), QStringLiteral("读取成绩：4900"));
+    for (BenchmarkKind kind : {BenchmarkKind::cpu, BenchmarkKind::memory, BenchmarkKind::disk}) {
+        EXPECT_EQ(page->panelState(kind), PanelState::done);
+    }
+    EXPECT_TRUE(page->cpuStartTestBtn->isHidden());
+    EXPECT_FALSE(page->cpuTestAgainButton->isHidden());
+    EXPECT_EQ(page->cpuProgressView->value(), 100);
+    EXPECT_FALSE(page->hddScrollView->isHidden());
+    for (int row = 0; row < 4; ++row) {
+        EXPECT_EQ(page->hddTableView->item(row, 0)->text(), page->array.at(row));
+        EXPECT_EQ(page->hddTableView->item(row, 1)->text(), kWriteTexts.at(row));
+        EXPECT_EQ(page->hddTableView->item(row, 2)->text(), kReadTexts.at(row));
+    }
+
+    const TestResultView* result = page->testResultView;
+    EXPECT_FALSE(result->isHidden());
+    EXPECT_TRUE(page->allTestView->isHidden());
+    EXPECT_EQ(result->cpuNameLabel->text(), QStringLiteral("Test CPU"));
+    EXPECT_EQ(result->cpuScoreLabel->text(), QStringLiteral("15886"));
+    EXPECT_EQ(result->memScoreLabel->text(), QStringLiteral("20370"));
+    EXPECT_EQ(result->hddScoreLabel->text(), QStringLiteral("1500"));
+    EXPECT_EQ(text(result->allScoreLabel), QStringLiteral("核心硬件性能得分：37756"));
+    EXPECT_TRUE(waitUntil([&] { return !QFileInfo::exists(leftover.path()); }, 10000));
+}
+
+TEST_F(BenchPageTest, WithoutAllThreeCompletionsTheResultPanelStaysHidden) {
+    ScoreStore(defaults).storeCpuScores(12220, 3666);
+    DiskResult disk;
+    disk.totalScore = 1500;
+    ScoreStore(defaults).storeDiskResult(disk);
+    open();
+    EXPECT_EQ(page->panelState(BenchmarkKind::cpu), PanelState::done);
+    EXPECT_EQ(page->panelState(BenchmarkKind::disk), PanelState::done);
+    expectNotTested(BenchmarkKind::memory);
+    EXPECT_TRUE(page->testResultView->isHidden());
+    EXPECT_FALSE(page->allTestView->isHidden());
+}
+
+TEST_F(BenchPageTest, GraphicsTabShowsAnEmptyPanel) {
+    storeAllThree();
+    open();
+    ASSERT_FALSE(page->testResultView->isHidden());
+    page->gpuTestBtn->click();
+
+    EXPECT_FALSE(page->gpuTestView->isHidden());
+    for (QWidget* other : std::initializer_list<QWidget*>{page->allTestView, page->cpuTestView, page->hddTestView,
+                                                          page->memTestView, page->testResultView}) {
+        EXPECT_TRUE(other->isHidden()) << other->objectName().toStdString();
+    }
+    for (QWidget* part : std::initializer_list<QWidget*>{page->gpuTitleLabel, page->gpuHintLabel, page->gpuImageView,
+                                                         page->gpuProgressView, page->startGpuTestBtn}) {
+        EXPECT_TRUE(part->isHidden());
+    }
+    auto* gpuTab = static_cast<BenchTabButton*>(page->gpuTestBtn);
+    EXPECT_EQ(gpuTab->tintColor(), QColor(38, 145, 255));
+    EXPECT_EQ(static_cast<BenchTabButton*>(page->allTestBtn)->tintColor(),
+              page->allTestBtn->palette().color(QPalette::WindowText));
+    const int lineY = page->lineView->y();
+    EXPECT_TRUE(waitUntil([&] { return page->lineView->x() == page->gpuTestBtn->x(); }, 5000));
+    EXPECT_EQ(page->lineView->y(), lineY);
+
+    // The all-test tab does not bring the result panel back.
+    page->allTestBtn->click();
+    EXPECT_FALSE(page->allTestView->isHidden());
+    EXPECT_TRUE(page->testResultView->isHidden());
+}
+
+} // namespace
+} // namespace tarvik::test

@@ -1,0 +1,220 @@
+// The benchmark page's runs, with small scripts standing in for the bundle's tools: cancels, an
+// all-test run to its result panel, a disk run alone, a run without its tool.
+#include "BenchPageFixture.h"
+
+#include <QCoreApplication>
+#include <QUrlQuery>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace tarvik::test {
+namespace {
+
+enum class Start { cpu, allTest };
+enum class Cancel { cpuButton, allTestButton, memoryStart };
+
+struct CancelCase {
+    const char* name;
+    Start start;
+    const char* blockingTool; // the tool that waits until it is ended
+    const char* runningHint;  // the all-test hint to wait for; nullptr: the CPU panel's testing state
+    Cancel cancel;
+    PanelState cpuAfter;
+    PanelState memoryAfter;
+};
+
+void PrintTo(const CancelCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PageCancel : public BenchPageTest, public ::testing::WithParamInterface<CancelCase> {};
+
+TEST_P(PageCancel, ReturnsThePanelsToTheirUntestedStatesAndStoresNothingOfTheCancelledRun) {
+    const CancelCase& c = GetParam();
+    tool(QStringLiteral("7z"), sevenZipScript());
+    tool(QStringLiteral("memory_profiler"), kMemoryScript);
+    const QString pidFile = blockingTool(QString::fromLatin1(c.blockingTool));
+    open();
+
+    if (c.start == Start::cpu) {
+        page->cpuStartTestBtn->click();
+    } else {
+        page->startAllTestBtn->click();
+        EXPECT_EQ(page->startAllTestBtn->text(), QStringLiteral("取消跑分测试"));
+    }
+    ASSERT_TRUE(waitUntil([&] { return pidIn(pidFile) > 0; }, 30000));
+    if (c.runningHint != nullptr) {
+        ASSERT_TRUE(
+            waitUntil([&] { return page->allTestHintLabel->text() == QString::fromUtf8(c.runningHint); }, 10000));
+        EXPECT_TRUE(page->allTestImgView->animates());
+    } else {
+        ASSERT_TRUE(waitUntil([&] { return page->cpuStartTestBtn->text() == QStringLiteral("取消跑分测试"); }));
+        EXPECT_TRUE(page->cpuTestImageView->imageName().startsWith(QStringLiteral("cpu_benching")));
+        EXPECT_TRUE(page->cpuTestImageView->animates());
+    }
+    const pid_t child = pidIn(pidFile);
+
+    switch (c.cancel) {
+    case Cancel::cpuButton:
+        page->cpuStartTestBtn->click();
+        break;
+    case Cancel::allTestButton:
+        page->startAllTestBtn->click();
+        expectAllTestIntro(); // at once
+        EXPECT_FALSE(page->allTestView->isHidden());
+        break;
+    case Cancel::memoryStart:
+        page->memStartTestBtn->click();
+        break;
+    }
+    ASSERT_TRUE(waitIdle());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(waitUntil([&] { return kill(child, 0) != 0; }, 10000)) << "the cancelled run's tool runs on";
+
+    expectAllTestIntro();
+    if (c.cpuAfter == PanelState::notTested) {
+        expectNotTested(BenchmarkKind::cpu);
+        EXPECT_FALSE(defaults.contains(ScoreKeys::cpuTestComplete));
+        EXPECT_EQ(page->cpuTestImageView->imageName(), QStringLiteral("ico_cpu_test"));
+        EXPECT_FALSE(page->cpuTestImageView->animates());
+    } else {
+        EXPECT_EQ(page->panelState(BenchmarkKind::cpu), c.cpuAfter);
+        EXPECT_EQ(page->cpuProgressView->value(), 100);
+    }
+    if (c.memoryAfter == PanelState::notTested) {
+        expectNotTested(BenchmarkKind::memory);
+        EXPECT_FALSE(defaults.contains(ScoreKeys::memTestComplete));
+    } else {
+        EXPECT_EQ(page->panelState(BenchmarkKind::memory), c.memoryAfter);
+    }
+    expectNotTested(BenchmarkKind::disk);
+    EXPECT_FALSE(defaults.contains(ScoreKeys::hddTestComplete));
+    EXPECT_TRUE(page->testResultView->isHidden());
+    EXPECT_FALSE(page->findChild<QObject*>(QStringLiteral("cpuProgressTicker"))->property("ticking").toBool());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PageCancel,
+    ::testing::Values(CancelCase{"CpuButtonDuringCpuRun", Start::cpu, "7z", nullptr, Cancel::cpuButton,
+                                 PanelState::notTested, PanelState::notTested},
+                      CancelCase{"AllTestButtonDuringCpuRun", Start::cpu, "7z", nullptr, Cancel::allTestButton,
+                                 PanelState::notTested, PanelState::notTested},
+                      CancelCase{"AllTestButtonDuringAllTestCpuStep", Start::allTest, "7z", "正在进行CPU性能测试...",
+                                 Cancel::allTestButton, PanelState::notTested, PanelState::notTested},
+                      CancelCase{"AllTestButtonDuringAllTestMemoryStep", Start::allTest, "memory_profiler",
+                                 "正在进行内存性能测试...", Cancel::allTestButton, PanelState::done,
+                                 PanelState::notTested},
+                      CancelCase{"MemoryStartDuringCpuRun", Start::cpu, "7z", nullptr, Cancel::memoryStart,
+                                 PanelState::notTested, PanelState::done}),
+    [](const ::testing::TestParamInfo<CancelCase>& info) { return std::string(info.param.name); });
+
+TEST_F(BenchPageTest, AllTestRunShowsEveryResultAndSendsTheThreeUploads) {
+    LoopbackHttpServer server;
+    const QByteArray previousBase = qgetenv("TARVIK_API_BASE");
+    qputenv("TARVIK_API_BASE", server.baseAddress().toUtf8());
+    tool(QStringLiteral("7z"), sevenZipScript());
+    tool(QStringLiteral("memory_profiler"), kMemoryScript);
+    defaults.setString(ScoreKeys::memSpeed, QStringLiteral("3200 MHz"));
+    open();
+
+    page->startAllTestBtn->click();
+    EXPECT_TRUE(page->isAllTest);
+    ASSERT_TRUE(waitUntil([&] { return !page->testResultView->isHidden(); }, 60000));
+    ASSERT_TRUE(waitIdle());
+    EXPECT_TRUE(waitUntil([&] { return server.requestCount() == 3; }, 10000));
+    qputenv("TARVIK_API_BASE", previousBase);
+
+    EXPECT_EQ(text(page->cpuTotalScoreLabel), QStringLiteral("CPU成绩：12220"));
+    EXPECT_EQ(text(page->cpuSingleCoreScoreLabel), QStringLiteral("单核成绩：3666"));
+    EXPECT_EQ(text(page->memScoreLabel), QStringLiteral("内存成绩：20370"));
+    EXPECT_EQ(text(page->memFrequencyLabel), QStringLiteral("内存频率：3200 MHz"));
+    for (BenchmarkKind kind : {BenchmarkKind::cpu, BenchmarkKind::memory, BenchmarkKind::disk}) {
+        EXPECT_EQ(page->panelState(kind), PanelState::done);
+    }
+    EXPECT_EQ(page->cpuProgressView->value(), 100);
+    EXPECT_EQ(page->memProgressView->value(), 100);
+    EXPECT_EQ(page->cpuTestImageView->imageName(), QStringLiteral("ico_cpu_test"));
+    EXPECT_FALSE(page->memTestImageVIew->animates());
+    for (const char* ticker : {"cpuProgressTicker", "memProgressTicker"}) {
+        EXPECT_FALSE(page->findChild<QObject*>(QLatin1String(ticker))->property("ticking").toBool()) << ticker;
+    }
+
+    EXPECT_TRUE(page->allTestView->isHidden());
+    EXPECT_EQ(page->testResultView->cpuScoreLabel->text(), QStringLiteral("15886"));
+    EXPECT_EQ(page->testResultView->memScoreLabel->text(), QStringLiteral("20370"));
+    EXPECT_EQ(page->testResultView->hddScoreLabel->text(), QStringLiteral("1500"));
+    EXPECT_EQ(text(page->testResultView->allScoreLabel), QStringLiteral("核心硬件性能得分：37756"));
+    expectAllTestIntro(); // behind the result panel, ready for the next run
+
+    // Again: a new run, the result panel gives way to it.
+    page->testResultView->againButton->click();
+    EXPECT_TRUE(page->testResultView->isHidden());
+    EXPECT_FALSE(page->allTestView->isHidden());
+    EXPECT_EQ(page->startAllTestBtn->text(), QStringLiteral("取消跑分测试"));
+    ASSERT_TRUE(waitUntil([&] { return !page->testResultView->isHidden(); }, 60000));
+}
+
+TEST_F(BenchPageTest, DiskRunAloneShowsTheResultPanelWithTheDiskScoreAsOverall) {
+    LoopbackHttpServer server;
+    const QByteArray previousBase = qgetenv("TARVIK_API_BASE");
+    qputenv("TARVIK_API_BASE", server.baseAddress().toUtf8());
+    ScoreStore(defaults).storeCpuScores(12220, 3666); // stored, but not completed by a run here
+    defaults.setBoolean(ScoreKeys::cpuTestComplete, false);
+    open();
+    page->hddTestBtn->click();
+    page->hddStartTestBtn->click();
+    ASSERT_TRUE(waitUntil([&] { return !page->testResultView->isHidden(); }, 30000));
+    ASSERT_TRUE(waitIdle());
+
+    EXPECT_EQ(page->panelState(BenchmarkKind::disk), PanelState::done);
+    EXPECT_EQ(text(page->hddScoreLabel), QStringLiteral("综合成绩：1500"));
+    EXPECT_EQ(text(page->hddWriteScoreLabel), QStringLiteral("写入成绩：4000"));
+    EXPECT_EQ(text(page->hddReadScoreLabel), QStringLiteral("读取成绩：4900"));
+    EXPECT_FALSE(page->hddAgainTestBtn->isHidden());
+    EXPECT_TRUE(page->hddStartTestBtn->isHidden());
+    EXPECT_EQ(page->hddTestImageView->imageName(), QStringLiteral("ico_hdd_test"));
+    for (int row = 0; row < 4; ++row) {
+        EXPECT_EQ(page->hddTableView->item(row, 1)->text(), kWriteTexts.at(row));
+        EXPECT_EQ(page->hddTableView->item(row, 2)->text(), kReadTexts.at(row));
+    }
+    EXPECT_EQ(page->testResultView->hddScoreLabel->text(), QStringLiteral("1500"));
+    EXPECT_EQ(text(page->testResultView->allScoreLabel), QStringLiteral("核心硬件性能得分：1500"));
+    expectNotTested(BenchmarkKind::cpu);
+    expectNotTested(BenchmarkKind::memory);
+
+    // After a disk run: the all-test upload with the stored totals.
+    ASSERT_TRUE(waitUntil([&] { return server.requestCount() == 1; }, 10000));
+    qputenv("TARVIK_API_BASE", previousBase);
+    const QUrlQuery sent(QString::fromUtf8(server.lastRequest().body));
+    EXPECT_EQ(sent.queryItemValue(QStringLiteral("type")), QStringLiteral("1"));
+    EXPECT_EQ(sent.queryItemValue(QStringLiteral("cpuscore")), QStringLiteral("12220"));
+    EXPECT_EQ(sent.queryItemValue(QStringLiteral("memoryscore")), QStringLiteral("0"));
+    EXPECT_EQ(sent.queryItemValue(QStringLiteral("diskscore")), QStringLiteral("1500"));
+    EXPECT_EQ(sent.queryItemValue(QStringLiteral("videoscore")), QStringLiteral("0"));
+
+    // Its again button, pressed over the disk tab, brings the all-test panel and its tab; without
+    // a 7z the run fails at once and the area returns to its intro.
+    page->testResultView->againButton->click();
+    EXPECT_FALSE(page->allTestView->isHidden());
+    EXPECT_TRUE(page->hddTestView->isHidden());
+    EXPECT_TRUE(page->testResultView->isHidden());
+    ASSERT_TRUE(waitIdle());
+    QCoreApplication::processEvents();
+    expectAllTestIntro();
+    EXPECT_TRUE(waitUntil([&] { return page->lineView->x() == page->allTestBtn->x(); }, 5000));
+}
+
+TEST_F(BenchPageTest, ARunWithoutItsToolShowsNothingAndReturnsToNotTested) {
+    open();
+    page->memTestBtn->click();
+    page->memStartTestBtn->click();
+    ASSERT_TRUE(waitIdle());
+    QCoreApplication::processEvents();
+    expectNotTested(BenchmarkKind::memory);
+    expectNothingStored();
+}
+
+} // namespace
+} // namespace tarvik::test
