@@ -216,11 +216,18 @@ bool DiskBenchmark::sequentialWrite(DiskTable& table) {
     return true;
 }
 
+// The memory the whole file is read into is made ready before the stopwatch starts: handing out
+// 1 GiB of fresh pages costs about as much as reading it on a fast device, and the figure is the
+// device's.
 bool DiskBenchmark::sequentialRead(DiskTable& table) {
     QString error;
+    diskio::WholeFileBuffer whole;
+    if (!whole.reserve(QFileInfo(sequentialFile()).size(), &error)) {
+        return fail(error);
+    }
     Stopwatch stopwatch;
     stopwatch.start();
-    const auto head = diskio::readUncached(sequentialFile(), m_plan.sequentialChunkBytes, &error);
+    const auto head = diskio::readUncached(sequentialFile(), m_plan.sequentialChunkBytes, whole, &error);
     if (!head) {
         return fail(error);
     }
