@@ -18,6 +18,7 @@ packages=(
     fonts-noto-cjk                                  # the interface's Chinese text
     procps                                          # free, used when comparing usage figures
     python3                                         # the screenshot script's stand-in ranking server
+    fio                                             # bench/disk_vs_fio.sh: the reference for the disk benchmark's figures
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #include "bench/BenchmarkController.h"
 
 #include "bench/CpuBenchmark.h"
+#include "bench/DiskRun.h"
 #include "bench/MemoryBenchmark.h"
 #include "bench/WorkFolder.h"
 
@@ -16,6 +17,7 @@ BenchmarkController::BenchmarkController(RunEnvironment environment, BenchmarkOb
     m_factories[BenchmarkKind::memory] = [](const RunEnvironment& env) {
         return std::make_unique<MemoryBenchmark>(env);
     };
+    m_factories[BenchmarkKind::disk] = [](const RunEnvironment& env) { return std::make_unique<DiskRun>(env); };
 }
 
 BenchmarkController::~BenchmarkController() {

@@ -33,8 +33,9 @@ public:
     BenchmarkController(const BenchmarkController&) = delete;
     BenchmarkController& operator=(const BenchmarkController&) = delete;
 
-    // How runs of `kind` are made. CPU and memory runs are built in; a kind without a factory
-    // fails at once when started alone, and ends the all-test sequence before it.
+    // How runs of `kind` are made. The CPU, memory and disk runs (standard plan) are built in; a
+    // kind without a factory fails at once when started alone, and ends the all-test sequence
+    // before it.
     void setRunFactory(BenchmarkKind kind, BenchmarkRunFactory factory);
     bool hasRunFactory(BenchmarkKind kind) const;
 

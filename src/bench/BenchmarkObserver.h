@@ -17,6 +17,9 @@ public:
     virtual void runStarted(BenchmarkKind kind) { Q_UNUSED(kind) }
     // A progress stage began; the previous stage of the same run, if any, is over.
     virtual void stageStarted(const ProgressStage& stage) { Q_UNUSED(stage) }
+    // A disk run finished a phase: `table` holds the disk table's texts as they now stand (the
+    // run starts from the stored texts and overwrites one cell per phase).
+    virtual void diskTableUpdated(const DiskTable& table) { Q_UNUSED(table) }
     // A run ended, however it ended. Comes exactly once per run, also for a run cancelled before
     // it began.
     virtual void runFinished(const RunOutcome& outcome) { Q_UNUSED(outcome) }

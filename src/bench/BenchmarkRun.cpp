@@ -50,6 +50,7 @@ void BenchmarkRun::cancel() {
     if (operation) {
         operation->cancel();
     }
+    cancelRequested();
 }
 
 bool BenchmarkRun::isCancelled() const {

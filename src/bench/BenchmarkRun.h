@@ -16,6 +16,7 @@
 namespace tarvik {
 
 class BlockOperation;
+class FileSystemInfoSource;
 class OperationQueue;
 class UserDefaults;
 
@@ -30,6 +31,9 @@ struct RunEnvironment {
     OperationQueue* queue = nullptr;
     // The home folder that holds the work folder.
     QString homePath;
+    // The free-space figures the disk run checks before it writes; the running platform's when
+    // not given.
+    std::shared_ptr<FileSystemInfoSource> fileSystemInfo;
 };
 
 // One benchmark run: a core object that executes on a background thread, reports its progress
@@ -57,6 +61,9 @@ public:
 protected:
     // The benchmark itself; called once by run().
     virtual RunOutcome execute(BenchmarkObserver& observer) = 0;
+    // Called once by cancel(), on the cancelling thread, after the run was marked cancelled: for
+    // work that is neither a child process nor a queued step.
+    virtual void cancelRequested() {}
 
     const RunEnvironment& environment() const { return m_environment; }
     QString toolPath(const QString& toolName) const;

@@ -50,6 +50,12 @@ struct MemoryResult {
     QString memSpeed;         // stored memSpeed, empty when absent
 };
 
+// The two columns of the disk table, rows: sequential, 4K, 4K64, access time.
+struct DiskTable {
+    QStringList write{QString(), QString(), QString(), QString()};
+    QStringList read{QString(), QString(), QString(), QString()};
+};
+
 // The scores and table texts a disk run stores.
 struct DiskResult {
     qint64 totalScore = 0;

@@ -51,7 +51,8 @@ std::optional<qint64> truncatedScore(double value) {
 qint64 DiskBenchmarkPlan::bytesNeeded() const {
     const qint64 sequential = sequentialChunkBytes * sequentialChunks;
     const qint64 random = std::max<qint64>(prefillBytes, qint64(randomWriteSlots) * kDiskBlockBytes);
-    const qint64 workerFiles = qint64(workers) * std::max<qint64>(workerFileBytes, qint64(workerSlots) * kDiskBlockBytes);
+    const qint64 workerFiles =
+        qint64(workers) * std::max<qint64>(workerFileBytes, qint64(workerSlots) * kDiskBlockBytes);
     return sequential + random + workerFiles;
 }
 
@@ -92,8 +93,7 @@ std::optional<DiskScores> scoreDiskTable(const DiskTable& table) {
 DiskBenchmark::DiskBenchmark(QString workFolder, DiskBenchmarkPlan plan, FileSystemInfoSource& fileSystem)
     : m_workFolder(QDir::cleanPath(workFolder))
     , m_plan(plan)
-    , m_fileSystem(fileSystem) {
-}
+    , m_fileSystem(fileSystem) {}
 
 void DiskBenchmark::cancel() {
     m_cancelled = true;
@@ -134,13 +134,12 @@ DiskBenchmark::Outcome DiskBenchmark::run(DiskTable table, const Observer& obser
 
     const QFileInfo folder(m_workFolder);
     if (folder.isSymLink()) {
-        outcome.reason = QStringLiteral("the work folder %1 is a symbolic link; not writing through it").arg(m_workFolder);
-        log(outcome.reason);
+        outcome.reason =
+            QStringLiteral("the work folder %1 is a symbolic link; not writing through it").arg(m_workFolder);
         return outcome;
     }
     if (!QDir().mkpath(m_workFolder)) {
         outcome.reason = QStringLiteral("cannot create the work folder %1").arg(m_workFolder);
-        log(outcome.reason);
         return outcome;
     }
     const auto space = m_fileSystem.attributes(m_workFolder);
@@ -155,7 +154,6 @@ DiskBenchmark::Outcome DiskBenchmark::run(DiskTable table, const Observer& obser
             outcome.reason = QStringLiteral("not enough free space for the disk benchmark: %1 MiB needed, %2 MiB free")
                                  .arg(needed >> 20)
                                  .arg(qint64(size->freeBytes) >> 20);
-            log(outcome.reason);
             return outcome;
         }
     }
@@ -179,19 +177,16 @@ DiskBenchmark::Outcome DiskBenchmark::run(DiskTable table, const Observer& obser
     outcome.table = table;
     if (isCancelled()) {
         outcome.status = Status::cancelled;
-        outcome.reason = QStringLiteral("disk benchmark cancelled");
-        log(outcome.reason);
+        outcome.reason = QStringLiteral("cancelled");
         return outcome;
     }
     if (!m_failure.isEmpty()) {
-        outcome.reason = QStringLiteral("disk benchmark failed: ") + m_failure;
-        log(outcome.reason);
+        outcome.reason = m_failure;
         return outcome;
     }
     outcome.scores = scoreDiskTable(table);
     if (!outcome.scores) {
-        outcome.reason = QStringLiteral("disk benchmark produced no score");
-        log(outcome.reason);
+        outcome.reason = QStringLiteral("the phases gave no six figures to score");
         return outcome;
     }
     outcome.status = Status::completed;
@@ -221,11 +216,18 @@ bool DiskBenchmark::sequentialWrite(DiskTable& table) {
     return true;
 }
 
+// The memory the whole file is read into is made ready before the stopwatch starts: handing out
+// 1 GiB of fresh pages costs about as much as reading it on a fast device, and the figure is the
+// device's.
 bool DiskBenchmark::sequentialRead(DiskTable& table) {
     QString error;
+    diskio::WholeFileBuffer whole;
+    if (!whole.reserve(QFileInfo(sequentialFile()).size(), &error)) {
+        return fail(error);
+    }
     Stopwatch stopwatch;
     stopwatch.start();
-    const auto head = diskio::readUncached(sequentialFile(), m_plan.sequentialChunkBytes, &error);
+    const auto head = diskio::readUncached(sequentialFile(), m_plan.sequentialChunkBytes, whole, &error);
     if (!head) {
         return fail(error);
     }

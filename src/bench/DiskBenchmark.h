@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bench/BenchmarkTypes.h"
 #include "platform/FileSystemInfo.h"
 
 #include <QString>
@@ -18,7 +19,7 @@ struct DiskBenchmarkPlan {
     int sequentialChunks = 64;              // 1 GiB in all
     qint64 prefillBytes = 1000000000;       // the 4K file's zero prefill (10^9 bytes)
     int randomWrites = 131072;
-    quint32 randomWriteSlots = 262144;      // offsets (r mod slots) x 4096
+    quint32 randomWriteSlots = 262144; // offsets (r mod slots) x 4096
     int randomReads = 131072;
     quint32 randomReadSlots = 131072;
     int workers = 64;
@@ -36,19 +37,13 @@ struct DiskBenchmarkPlan {
 
 inline constexpr qint64 kDiskBlockBytes = 4096;
 
-// The two columns of the disk table, rows: sequential, 4K, 4K64, access time.
-struct DiskTable {
-    QStringList write{QString(), QString(), QString(), QString()};
-    QStringList read{QString(), QString(), QString(), QString()};
-};
-
 struct DiskScores {
     qint64 total = 0;
     qint64 write = 0;
     qint64 read = 0;
-    double readSequential = 0; // R1, MB/s
-    double read4k = 0;         // R2
-    double read4k64 = 0;       // R3
+    double readSequential = 0;  // R1, MB/s
+    double read4k = 0;          // R2
+    double read4k64 = 0;        // R3
     double writeSequential = 0; // W1
     double write4k = 0;         // W2
     double write4k64 = 0;       // W3
@@ -76,7 +71,7 @@ public:
 
     struct Outcome {
         Status status = Status::failed;
-        QString reason; // why the run did not complete
+        QString reason; // why the run did not complete; the caller logs it
         DiskTable table;
         std::optional<DiskScores> scores;
     };

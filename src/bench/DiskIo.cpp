@@ -127,7 +127,31 @@ bool recreateEmpty(const QString& path, QString* error) {
     return true;
 }
 
-std::optional<QByteArray> readUncached(const QString& path, qint64 keepBytes, QString* error) {
+WholeFileBuffer::~WholeFileBuffer() {
+    std::free(m_data);
+}
+
+bool WholeFileBuffer::reserve(qint64 size, QString* error) {
+    const qint64 capacity = std::max<qint64>(kAlignment, (size + kAlignment - 1) / kAlignment * kAlignment);
+    if (capacity <= m_capacity) {
+        return true;
+    }
+    std::free(m_data);
+    m_data = nullptr;
+    m_capacity = 0;
+    void* p = nullptr;
+    if (posix_memalign(&p, kAlignment, static_cast<size_t>(capacity)) != 0) {
+        *error = QStringLiteral("cannot allocate %1 bytes to read into").arg(capacity);
+        return false;
+    }
+    m_data = static_cast<char*>(p);
+    m_capacity = capacity;
+    std::memset(m_data, 0, static_cast<size_t>(capacity));
+    return true;
+}
+
+std::optional<QByteArray> readUncached(const QString& path, qint64 keepBytes, WholeFileBuffer& buffer,
+                                       QString* error) {
     bool direct = false;
     Fd fd(openUncached(path, &direct));
     if (fd.get() < 0) {
@@ -140,16 +164,13 @@ std::optional<QByteArray> readUncached(const QString& path, qint64 keepBytes, QS
         return std::nullopt;
     }
     const qint64 size = info.st_size;
-    const qint64 capacity = std::max<qint64>(kAlignment, (size + kAlignment - 1) / kAlignment * kAlignment);
-    AlignedBuffer whole = alignedBuffer(capacity);
-    if (!whole) {
-        *error = QStringLiteral("cannot allocate %1 bytes to read %2").arg(capacity).arg(path);
+    if (!buffer.reserve(size, error)) {
         return std::nullopt;
     }
     qint64 done = 0;
     while (done < size) {
-        const qint64 want = std::min(kReadChunk, capacity - done);
-        const ssize_t n = ::pread(fd.get(), whole.get() + done, static_cast<size_t>(want), done);
+        const qint64 want = std::min(kReadChunk, buffer.capacity() - done);
+        const ssize_t n = ::pread(fd.get(), buffer.data() + done, static_cast<size_t>(want), done);
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -166,7 +187,7 @@ std::optional<QByteArray> readUncached(const QString& path, qint64 keepBytes, QS
         *error = QStringLiteral("short read of %1").arg(path);
         return std::nullopt;
     }
-    return QByteArray(whole.get(), static_cast<qsizetype>(std::min(keepBytes, size)));
+    return QByteArray(buffer.data(), static_cast<qsizetype>(std::min(keepBytes, size)));
 }
 
 bool readRandomBlocksUncached(const QString& path, int count, quint32 slotCount, qint64 blockSize, QString* error) {

@@ -117,9 +117,9 @@ bool ScoreStore::storeDiskResult(const DiskResult& result) {
     saved = saved && m_defaults.setReal(ScoreKeys::hddWriteNormalScore, result.writeNormalScore);
     saved = saved && m_defaults.setReal(ScoreKeys::hddWrite4kScore, result.write4kScore);
     saved = saved && m_defaults.setReal(ScoreKeys::hddWrite4k64Score, result.write4k64Score);
+    saved = saved && m_defaults.setBoolean(ScoreKeys::hddTestComplete, true);
     saved = saved && m_defaults.setStringList(ScoreKeys::hddWriteInfo, result.writeInfo);
-    saved = saved && m_defaults.setStringList(ScoreKeys::hddReadInfo, result.readInfo);
-    return saved && m_defaults.setBoolean(ScoreKeys::hddTestComplete, true);
+    return saved && m_defaults.setStringList(ScoreKeys::hddReadInfo, result.readInfo);
 }
 
 } // namespace tarvik

@@ -72,7 +72,9 @@ public:
     bool storeCpuScores(double multiCoreScore, double singleCoreScore);
     // MEM_TOTAL_SCORE and MEM_TEST_COMPLETE = true.
     bool storeMemoryScore(qint64 score);
-    // Every HDD_ key, HDD_TEST_COMPLETE = true last.
+    // The twelve HDD_ keys in the disk run's order: the three scores (total, read, write), the six
+    // figures (read then write: sequential, 4K, 4K64), HDD_TEST_COMPLETE = true, then the write and
+    // the read column of the table.
     bool storeDiskResult(const DiskResult& result);
 
 private:

@@ -1,12 +1,17 @@
 #include "cli/BenchCommand.h"
 
 #include "bench/BenchmarkController.h"
-#include "bench/BenchmarkReports.h"
+#include "bench/DiskRun.h"
+#include "bench/ScoreUpload.h"
+#include "cli/BenchOutput.h"
 #include "cli/Options.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QJsonDocument>
-#include <QJsonObject>
+#include <QPointer>
+#include <QTimer>
 
 #include <chrono>
 #include <csignal>
@@ -19,6 +24,9 @@ namespace {
 
 constexpr int kBarWidth = 30;
 constexpr auto kPollInterval = std::chrono::milliseconds(100);
+// Longer than the HTTP client's own transfer time-out, which answers first.
+constexpr int kUploadWaitMilliseconds = 90000;
+constexpr int kDiskPhases = 8;
 
 volatile sig_atomic_t g_interrupted = 0;
 
@@ -49,122 +57,229 @@ private:
     struct sigaction m_previousTerm {};
 };
 
-// Keeps what the run reports; the command's own thread reads it to draw the bar.
+// Where the bar stands: which run (numbered from 1), its kind, value and step.
+struct Progress {
+    int run = 0;
+    BenchmarkKind kind = BenchmarkKind::cpu;
+    int value = 0;
+    int step = 0;
+    int steps = 0;
+    bool operator==(const Progress&) const = default;
+};
+
+int stepsOf(BenchmarkKind kind) {
+    switch (kind) {
+    case BenchmarkKind::cpu:
+        return 4;
+    case BenchmarkKind::memory:
+        return 2;
+    case BenchmarkKind::disk:
+        return kDiskPhases;
+    }
+    return 1;
+}
+
+// Keeps what the runs report; the command's own thread reads it to draw the bar.
 class Collector final : public BenchmarkObserver {
 public:
+    void runStarted(BenchmarkKind kind) override {
+        std::lock_guard lock(m_mutex);
+        ++m_run;
+        m_kind = kind;
+        m_stage.reset();
+        m_step = 0;
+    }
     void stageStarted(const ProgressStage& stage) override {
         std::lock_guard lock(m_mutex);
         m_stage = stage;
         m_stageStarted = std::chrono::steady_clock::now();
-        ++m_stageNumber;
+        ++m_step;
+    }
+    // The disk run moves no bar of its own; the CLI shows its phases.
+    void diskTableUpdated(const DiskTable&) override {
+        std::lock_guard lock(m_mutex);
+        ++m_step;
     }
     void runFinished(const RunOutcome& outcome) override {
         std::lock_guard lock(m_mutex);
-        m_outcome = outcome;
+        m_outcomes.push_back(outcome);
+    }
+    void allTestFinished(RunStatus status, const QString& reason) override {
+        std::lock_guard lock(m_mutex);
+        m_allStatus = status;
+        m_allReason = reason;
     }
 
-    // The bar's value: the stage's start plus one per second, up to the stage's cap.
-    int progress(int* stageNumber) const {
+    // CPU and memory: the stage's start plus one per second, up to its cap; disk: by phases.
+    Progress progress() const {
         std::lock_guard lock(m_mutex);
-        *stageNumber = m_stageNumber;
-        if (!m_stage) {
-            return 0;
+        Progress progress{m_run, m_kind, 0, m_step, stepsOf(m_kind)};
+        if (m_kind == BenchmarkKind::disk) {
+            progress.value = m_step * 100 / kDiskPhases;
+        } else if (m_stage) {
+            const auto seconds =
+                std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - m_stageStarted)
+                    .count();
+            progress.value = static_cast<int>(std::min<qint64>(m_stage->cap, m_stage->start + seconds));
         }
-        const auto seconds =
-            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - m_stageStarted).count();
-        return std::min<qint64>(m_stage->cap, m_stage->start + seconds);
+        return progress;
     }
-    std::optional<RunOutcome> outcome() const {
+    std::vector<RunOutcome> outcomes() const {
         std::lock_guard lock(m_mutex);
-        return m_outcome;
+        return m_outcomes;
+    }
+    std::optional<RunStatus> allStatus(QString* reason) const {
+        std::lock_guard lock(m_mutex);
+        *reason = m_allReason;
+        return m_allStatus;
     }
 
 private:
     mutable std::mutex m_mutex;
+    int m_run = 0;
+    BenchmarkKind m_kind = BenchmarkKind::cpu;
     std::optional<ProgressStage> m_stage;
     std::chrono::steady_clock::time_point m_stageStarted;
-    int m_stageNumber = 0;
-    std::optional<RunOutcome> m_outcome;
+    int m_step = 0;
+    std::vector<RunOutcome> m_outcomes;
+    std::optional<RunStatus> m_allStatus;
+    QString m_allReason;
 };
 
-void drawBar(QTextStream& err, const QString& title, int value, int stage, int stages) {
-    const int filled = value * kBarWidth / 100;
-    err << '\r' << title << " [" << QString(filled, u'#') << QString(kBarWidth - filled, u'-') << "] "
-        << QString::number(value).rightJustified(3) << "% (" << stage << '/' << stages << ')';
+// One bar line per run on the error stream; a run that completed ends its line at 100%.
+class ProgressLine final {
+public:
+    explicit ProgressLine(QTextStream& err)
+        : m_err(err) {}
+
+    void show(const Progress& progress, const Collector& collector) {
+        if (progress.run == 0 || progress == m_shown) {
+            return;
+        }
+        if (m_shown.run != 0 && progress.run != m_shown.run) {
+            close(collector);
+        }
+        draw(progress);
+    }
+    void close(const Collector& collector) {
+        if (m_shown.run == 0) {
+            return;
+        }
+        const std::vector<RunOutcome> outcomes = collector.outcomes();
+        const size_t index = static_cast<size_t>(m_shown.run - 1);
+        if (index < outcomes.size() && outcomes[index].status == RunStatus::completed) {
+            draw({m_shown.run, m_shown.kind, 100, m_shown.steps, m_shown.steps});
+        }
+        m_err << '\n';
+        m_err.flush();
+        m_shown = Progress{};
+    }
+
+private:
+    void draw(const Progress& progress) {
+        const int filled = progress.value * kBarWidth / 100;
+        m_err << '\r' << benchmarkTitle(progress.kind) << " [" << QString(filled, u'#')
+              << QString(kBarWidth - filled, u'-') << "] " << QString::number(progress.value).rightJustified(3) << "% ("
+              << progress.step << '/' << progress.steps << ')';
+        m_err.flush();
+        m_shown = progress;
+    }
+
+    QTextStream& m_err;
+    Progress m_shown;
+};
+
+QString uploadName(BenchmarkKind kind) {
+    return kind == BenchmarkKind::disk ? QStringLiteral("all-test") : benchmarkTitle(kind);
+}
+
+// Sends a completed run's score upload and waits for the answer in a local event loop (the CLI's
+// thread is the main thread, on which the answer is delivered). A server that cannot be reached
+// is reported; the stored scores stay as they are.
+void uploadAndWait(const RunOutcome& outcome, const UserDefaults& defaults, QTextStream& err) {
+    if (outcome.status != RunStatus::completed) {
+        return;
+    }
+    const QString label = QStringLiteral("score upload (") + uploadName(outcome.kind) + QStringLiteral("): ");
+    if (QCoreApplication::instance() == nullptr) {
+        err << label << "not sent, no event loop\n";
+        return;
+    }
+    struct Answer {
+        bool done = false;
+        QString text;
+    };
+    auto answer = std::make_shared<Answer>();
+    QEventLoop loop;
+    QPointer<QEventLoop> waiting(&loop);
+    const auto finish = [answer, waiting](const QString& text) {
+        answer->done = true;
+        answer->text = text;
+        if (waiting) {
+            waiting->quit();
+        }
+    };
+    const bool sent = sendScoreUpload(
+        outcome, defaults, [finish] { finish(QStringLiteral("accepted by the server (code 1)")); },
+        [finish](int code, const QString& message) {
+            if (code == 500 && message == QStringLiteral("服务器异常")) {
+                finish(
+                    QStringLiteral("failed (500 服务器异常): the server could not be reached or gave no JSON answer"));
+            } else {
+                finish(QStringLiteral("refused by the server (code %1: \"%2\")").arg(code).arg(message));
+            }
+        });
+    if (!sent) {
+        err << label << "nothing to send\n";
+        return;
+    }
+    QTimer::singleShot(kUploadWaitMilliseconds, &loop, &QEventLoop::quit);
+    if (!answer->done) {
+        loop.exec();
+    }
+    err << label << (answer->done ? answer->text : QStringLiteral("no answer in time")) << '\n';
     err.flush();
 }
 
-// The score upload of a completed run is sent from here.
-void uploadScores(const RunOutcome& outcome, Services& services, QTextStream& err) {
-    Q_UNUSED(outcome)
-    Q_UNUSED(services)
-    err << "score upload: not sent, this build has no scoring-server client\n";
-}
-
-QJsonObject jsonFor(const RunOutcome& outcome) {
-    QJsonObject object;
-    object.insert(QStringLiteral("benchmark"), benchmarkKindName(outcome.kind));
-    const char* status = outcome.status == RunStatus::completed   ? "completed"
-                         : outcome.status == RunStatus::cancelled ? "cancelled"
-                                                                  : "failed";
-    object.insert(QStringLiteral("status"), QString::fromLatin1(status));
-    if (outcome.status != RunStatus::completed) {
-        object.insert(QStringLiteral("reason"), outcome.reason);
+int exitStatus(RunStatus status) {
+    switch (status) {
+    case RunStatus::completed:
+        return 0;
+    case RunStatus::cancelled:
+        return 130;
+    case RunStatus::failed:
+        break;
     }
-    if (outcome.cpu) {
-        const CpuResult& cpu = *outcome.cpu;
-        object.insert(QStringLiteral("totalScore"), cpu.multiCoreScore);
-        object.insert(QStringLiteral("singleCoreScore"), cpu.singleCoreScore);
-        QJsonObject phases;
-        phases.insert(QStringLiteral("single7zAesScore"), cpu.phases.single7zAesScore);
-        phases.insert(QStringLiteral("muti7zAesScore"), cpu.phases.muti7zAesScore);
-        phases.insert(QStringLiteral("single7zUnzipScore"), cpu.phases.single7zUnzipScore);
-        phases.insert(QStringLiteral("single7zZipScore"), cpu.phases.single7zZipScore);
-        phases.insert(QStringLiteral("muti7zZipOK"), cpu.phases.muti7zZipOK);
-        phases.insert(QStringLiteral("muti7zUnZipOK"), cpu.phases.muti7zUnZipOK);
-        object.insert(QStringLiteral("phases"), phases);
-    }
-    if (outcome.memory) {
-        const MemoryResult& memory = *outcome.memory;
-        object.insert(QStringLiteral("totalScore"), memory.score);
-        object.insert(QStringLiteral("readGBps"), memory.readFigure);
-        object.insert(QStringLiteral("writeGBps"), memory.writeFigure);
-        object.insert(QStringLiteral("memSpeed"), memory.memSpeed);
-    }
-    return object;
-}
-
-void printText(const RunOutcome& outcome, QTextStream& out) {
-    if (outcome.cpu) {
-        out << "CPU成绩：" << formatScore(outcome.cpu->multiCoreScore) << '\n';
-        out << "单核成绩：" << formatScore(outcome.cpu->singleCoreScore) << '\n';
-    }
-    if (outcome.memory) {
-        out << "内存成绩：" << outcome.memory->score << '\n';
-        out << "内存频率：" << outcome.memory->memSpeed << '\n';
-        out << "read " << QString::asprintf("%.2f", outcome.memory->readFigure) << " GB/s, write "
-            << QString::asprintf("%.2f", outcome.memory->writeFigure) << " GB/s\n";
-    }
+    return 1;
 }
 
 } // namespace
 
+BenchCommand::BenchCommand(DiskBenchmarkPlan diskPlan, QString homePath)
+    : m_diskPlan(diskPlan)
+    , m_homePath(std::move(homePath)) {}
+
 QString BenchCommand::summary() const {
-    return QStringLiteral("run the processor or memory benchmark and store its score");
+    return QStringLiteral("run the processor, memory or disk benchmark, or all three, and store the scores");
 }
 
 QString BenchCommand::usage() const {
-    return QStringLiteral("Usage: tarvik-cli bench cpu|memory [--json] [--no-upload]\n"
+    return QStringLiteral("Usage: tarvik-cli bench cpu|memory|disk|all [--json] [--no-upload]\n"
                           "  cpu      the four 7z phases (about ten minutes)\n"
                           "  memory   memory_profiler read and write\n"
-                          "  Stores the scores as the benchmark page does and prints them; the progress\n"
-                          "  bar goes to the error stream. --json prints one JSON object. --no-upload\n"
-                          "  sends nothing to the scoring server. Ctrl-C cancels and stores nothing.");
+                          "  disk     the eight disk phases in ~/.TRVK/ (needs about 3.2 GB free; minutes)\n"
+                          "  all      CPU, then memory, then disk\n"
+                          "  Stores the scores as the benchmark page does, sends each completed run's\n"
+                          "  score upload and prints the scores; the progress bar and the server's\n"
+                          "  answers go to the error stream. --json prints one JSON object (for disk\n"
+                          "  and all with the disk table). --no-upload sends nothing to the scoring\n"
+                          "  server. Ctrl-C cancels the running benchmark, which then stores nothing.");
 }
 
 int BenchCommand::execute(const QStringList& arguments, Services& services, QTextStream& out, QTextStream& err) {
-    if (arguments.isEmpty() ||
-        (arguments.first() != QStringLiteral("cpu") && arguments.first() != QStringLiteral("memory"))) {
+    static const QStringList targets = {QStringLiteral("cpu"), QStringLiteral("memory"), QStringLiteral("disk"),
+                                        QStringLiteral("all")};
+    if (arguments.isEmpty() || !targets.contains(arguments.first())) {
         err << usage() << '\n';
         return 2;
     }
@@ -174,8 +289,15 @@ int BenchCommand::execute(const QStringList& arguments, Services& services, QTex
     }
     const bool json = flags->contains(QStringLiteral("--json"));
     const bool upload = !flags->contains(QStringLiteral("--no-upload"));
-    const BenchmarkKind kind = arguments.first() == QStringLiteral("cpu") ? BenchmarkKind::cpu : BenchmarkKind::memory;
-    if (services.bundlePath.isEmpty() || services.defaults == nullptr) {
+    const bool all = arguments.first() == QStringLiteral("all");
+    const BenchmarkKind kind = arguments.first() == QStringLiteral("cpu")      ? BenchmarkKind::cpu
+                               : arguments.first() == QStringLiteral("memory") ? BenchmarkKind::memory
+                                                                               : BenchmarkKind::disk;
+    if (services.defaults == nullptr) {
+        err << "tarvik-cli bench: no score store\n";
+        return 1;
+    }
+    if (services.bundlePath.isEmpty() && (all || kind != BenchmarkKind::disk)) {
         err << "tarvik-cli bench: no Tarvik.app bundle with the benchmark tools beside this program\n";
         return 1;
     }
@@ -184,55 +306,58 @@ int BenchCommand::execute(const QStringList& arguments, Services& services, QTex
     RunEnvironment environment;
     environment.bundlePath = services.bundlePath;
     environment.defaults = services.defaults;
-    environment.homePath = QDir::homePath();
-    const QString title = kind == BenchmarkKind::cpu ? QStringLiteral("CPU") : QStringLiteral("memory");
-    const int stages = kind == BenchmarkKind::cpu ? 4 : 2;
+    environment.homePath = m_homePath.isEmpty() ? QDir::homePath() : m_homePath;
+    environment.fileSystemInfo = services.fileSystemInfo;
     {
         InterruptGuard guard;
+        ProgressLine line(err);
         BenchmarkController controller(environment, collector);
-        controller.start(kind);
-        int shown = -1;
+        const DiskBenchmarkPlan plan = m_diskPlan;
+        controller.setRunFactory(BenchmarkKind::disk,
+                                 [plan](const RunEnvironment& env) { return std::make_unique<DiskRun>(env, plan); });
+        if (all) {
+            controller.startAll();
+        } else {
+            controller.start(kind);
+        }
         while (!controller.waitUntilIdle(kPollInterval)) {
             if (g_interrupted != 0) {
                 g_interrupted = 0;
-                controller.cancel(BenchmarkController::cancelTypeFor(kind));
+                controller.cancel(all ? TRVKCancelType::all : BenchmarkController::cancelTypeFor(kind));
             }
-            int stage = 0;
-            const int value = collector.progress(&stage);
-            if (value != shown) {
-                drawBar(err, title, value, stage, stages);
-                shown = value;
-            }
+            line.show(collector.progress(), collector);
         }
+        line.show(collector.progress(), collector);
+        line.close(collector);
     }
-    const std::optional<RunOutcome> outcome = collector.outcome();
-    if (!outcome) {
-        err << "\ntarvik-cli bench: the run ended without an outcome\n";
+
+    const std::vector<RunOutcome> outcomes = collector.outcomes();
+    if (outcomes.empty()) {
+        err << "tarvik-cli bench: the run ended without an outcome\n";
         return 1;
     }
-    if (outcome->status == RunStatus::completed) {
-        drawBar(err, title, 100, stages, stages);
+    for (const RunOutcome& outcome : outcomes) {
+        if (outcome.status != RunStatus::completed) {
+            err << outcome.reason << '\n';
+        } else if (upload) {
+            uploadAndWait(outcome, *services.defaults, err);
+        }
     }
-    err << '\n';
-    if (outcome->status != RunStatus::completed) {
-        err << outcome->reason << '\n';
-    } else if (upload) {
-        uploadScores(*outcome, services, err);
+
+    RunStatus status = outcomes.back().status;
+    QString reason = outcomes.back().reason;
+    if (all) {
+        status = collector.allStatus(&reason).value_or(RunStatus::failed);
     }
     if (json) {
-        out << QJsonDocument(jsonFor(*outcome)).toJson(QJsonDocument::Compact) << '\n';
+        const QJsonObject object = all ? allTestJson(status, reason, outcomes) : benchJson(outcomes.back());
+        out << QJsonDocument(object).toJson(QJsonDocument::Compact) << '\n';
     } else {
-        printText(*outcome, out);
+        for (const RunOutcome& outcome : outcomes) {
+            printBenchText(outcome, out);
+        }
     }
-    switch (outcome->status) {
-    case RunStatus::completed:
-        return 0;
-    case RunStatus::cancelled:
-        return 130;
-    case RunStatus::failed:
-        break;
-    }
-    return 1;
+    return exitStatus(status);
 }
 
 } // namespace tarvik::cli

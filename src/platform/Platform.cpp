@@ -51,4 +51,10 @@ std::shared_ptr<HardwareInfoSource> platformHardwareInfo(const Sysroot& root) {
 #endif
 }
 
+std::shared_ptr<FileSystemInfoSource> platformFileSystemInfo() {
+#if defined(Q_OS_LINUX)
+    return std::make_shared<LinuxFileSystemInfo>();
+#endif
+}
+
 } // namespace tarvik

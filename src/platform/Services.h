@@ -41,5 +41,7 @@ Services platformServices(const Sysroot& root = Sysroot::fromEnvironment());
 SMCDriverOpener platformSMCDriverOpener(const Sysroot& root = Sysroot::fromEnvironment());
 // The running platform's hardware names, reading below `root`.
 std::shared_ptr<HardwareInfoSource> platformHardwareInfo(const Sysroot& root = Sysroot::fromEnvironment());
+// The running platform's file-system sizes.
+std::shared_ptr<FileSystemInfoSource> platformFileSystemInfo();
 
 } // namespace tarvik

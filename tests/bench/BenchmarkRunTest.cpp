@@ -4,7 +4,7 @@
 #include "bench/CpuBenchmark.h"
 #include "bench/ScoreStore.h"
 #include "bench/WorkFolder.h"
-#include "support/Fixtures.h"
+#include "support/BenchFixtures.h"
 #include "util/UserDefaults.h"
 
 #include <QDir>
@@ -26,87 +26,12 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QString describe(const ProgressStage& s) {
-    return benchmarkKindName(s.kind) + u' ' + QString::number(s.start) + u'-' + QString::number(s.cap);
-}
+using test::RunRecorder;
+using test::sevenZipScript;
+using test::TestBundle;
 
-QString describe(RunStatus status) {
-    return status == RunStatus::completed   ? QStringLiteral("completed")
-           : status == RunStatus::cancelled ? QStringLiteral("cancelled")
-                                            : QStringLiteral("failed");
-}
-
-class Recorder final : public BenchmarkObserver {
-public:
-    void runStarted(BenchmarkKind kind) override { add(QStringLiteral("start ") + benchmarkKindName(kind)); }
-    void stageStarted(const ProgressStage& stage) override { add(QStringLiteral("stage ") + describe(stage)); }
-    void runFinished(const RunOutcome& outcome) override {
-        std::lock_guard lock(m_mutex);
-        m_outcomes.push_back(outcome);
-        m_events.append(QStringLiteral("finish ") + benchmarkKindName(outcome.kind) + u' ' + describe(outcome.status));
-    }
-    void allTestStepStarted(BenchmarkKind kind) override { add(QStringLiteral("step ") + benchmarkKindName(kind)); }
-    void allTestFinished(RunStatus status, const QString&) override { add(QStringLiteral("all ") + describe(status)); }
-
-    QStringList events() const {
-        std::lock_guard lock(m_mutex);
-        return m_events;
-    }
-    std::vector<RunOutcome> outcomes() const {
-        std::lock_guard lock(m_mutex);
-        return m_outcomes;
-    }
-
-private:
-    void add(const QString& event) {
-        std::lock_guard lock(m_mutex);
-        m_events.append(event);
-    }
-    mutable std::mutex m_mutex;
-    QStringList m_events;
-    std::vector<RunOutcome> m_outcomes;
-};
-
-// A test bundle whose Contents/Resources hold scripts, a defaults store and a home folder.
-class TestBundle {
-public:
-    TestBundle()
-        : defaults(tree.path(QStringLiteral("defaults.json"))) {
-        QDir().mkpath(tree.path(QStringLiteral("home")));
-    }
-    void tool(const QString& name, const QByteArray& body) const {
-        tree.writeScript(QStringLiteral("Tarvik.app/Contents/Resources/") + name, body);
-    }
-    RunEnvironment environment() {
-        return RunEnvironment{tree.path(QStringLiteral("Tarvik.app")), &defaults, nullptr,
-                              tree.path(QStringLiteral("home"))};
-    }
-
-    test::TempTree tree;
-    UserDefaults defaults;
-};
-
-// A 7z that prints `reports[i]` for the arguments of phase i + 1 and nothing for any others.
-QByteArray sevenZipScript(const QStringList& reports) {
-    const char* arguments[] = {"b -mx=9 -mm=AES256CBC:1 -mmt1", "b -mx=9 -mm=AES256CBC:1", "b -mmt1", "b -mx=9"};
-    QByteArray body = "case \"$*\" in\n";
-    for (int i = 0; i < 4; ++i) {
-        body += QByteArray("\"") + arguments[i] + "\") cat <<'REPORT'\n" + reports[i].toUtf8() + "\nREPORT\n;;\n";
-    }
-    return body + "esac\n";
-}
-
-const QStringList kRoundReports = {
-    QStringLiteral("Tot:          100   1000   1000"),
-    QStringLiteral("Tot:          190   1050   2000"),
-    QStringLiteral("Avr:   100   1500   1500 |   100   1400   1400"),
-    QStringLiteral("Avr:   190   3150   6000 |   190   2630   5000"),
-};
-
-const QByteArray kMemoryScript = "case \"$1\" in\n"
-                                 "read) printf 'read bandwidth, GB/s:\\n  19.75\\n  20.50\\nbest: 20.50 GB/s\\n';;\n"
-                                 "write) printf 'write bandwidth, GB/s:\\n  18.25\\n  18.00\\nbest: 18.25 GB/s\\n';;\n"
-                                 "esac\n";
+const QStringList kRoundReports = test::roundSevenZipReports();
+const QByteArray kMemoryScript = test::memoryProfilerScript();
 
 bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 10s) {
     const auto end = std::chrono::steady_clock::now() + timeout;
@@ -153,7 +78,7 @@ TEST_P(CpuRun, RunsTheFourPhasesAndStoresTheScores) {
     bundle.tool(QStringLiteral("7z"), sevenZipScript(reports));
     bundle.defaults.setString(ScoreKeys::cpuName, QStringLiteral("Test CPU"));
 
-    Recorder recorder;
+    RunRecorder recorder;
     BenchmarkController controller(bundle.environment(), recorder);
     controller.start(BenchmarkKind::cpu);
     EXPECT_TRUE(controller.isRunning());
@@ -187,7 +112,7 @@ TEST(MemoryRun, ScoresTheLargestFiguresAndCarriesWhatTheUploadNeeds) {
     bundle.defaults.setInteger(ScoreKeys::memChannel, 2);
     bundle.defaults.setString(ScoreKeys::memSpeed, QStringLiteral("3200 MHz"));
 
-    Recorder recorder;
+    RunRecorder recorder;
     BenchmarkController controller(bundle.environment(), recorder);
     controller.start(BenchmarkKind::memory);
     EXPECT_TRUE(controller.isRunning());
@@ -228,7 +153,7 @@ TEST_P(RunWithoutFigure, FailsAndStoresNothing) {
     if (GetParam().tool != nullptr) {
         bundle.tool(QString::fromLatin1(GetParam().tool), GetParam().script);
     }
-    Recorder recorder;
+    RunRecorder recorder;
     BenchmarkController controller(bundle.environment(), recorder);
     controller.start(GetParam().kind);
     ASSERT_TRUE(controller.waitUntilIdle(30s));
@@ -273,7 +198,7 @@ TEST(RunFlow, CancelEndsOnlyThisRunsChildAndStoresNothing) {
 
     const WorkFolder folder(bundle.environment().homePath);
     ASSERT_TRUE(folder.create());
-    Recorder recorder;
+    RunRecorder recorder;
     BenchmarkController controller(bundle.environment(), recorder);
     controller.start(BenchmarkKind::cpu);
     ASSERT_TRUE(waitFor([&] { return readPid(pidFile) > 0; }));
@@ -302,7 +227,7 @@ TEST(RunFlow, AStartDuringARunEndsThatRunBeforeTheNewOneBegins) {
     bundle.tool(QStringLiteral("7z"), "echo $$ > '" + pidFile.toUtf8() + "'\nexec sleep 60\n");
     bundle.tool(QStringLiteral("memory_profiler"), kMemoryScript);
 
-    Recorder recorder;
+    RunRecorder recorder;
     BenchmarkController controller(bundle.environment(), recorder);
     controller.start(BenchmarkKind::cpu);
     ASSERT_TRUE(waitFor([&] { return readPid(pidFile) > 0; }));
@@ -343,7 +268,7 @@ TEST(RunFlow, AllTestRunsCpuMemoryAndDiskInOrder) {
     TestBundle bundle;
     bundle.tool(QStringLiteral("7z"), sevenZipScript(kRoundReports));
     bundle.tool(QStringLiteral("memory_profiler"), kMemoryScript);
-    Recorder recorder;
+    RunRecorder recorder;
     BenchmarkController controller(bundle.environment(), recorder);
     controller.setRunFactory(BenchmarkKind::disk,
                              [](const RunEnvironment& env) { return std::make_unique<FakeDiskRun>(env); });

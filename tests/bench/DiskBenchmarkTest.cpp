@@ -1,6 +1,6 @@
 #include "bench/DiskBenchmark.h"
 #include "platform/linux/LinuxFileSystemInfo.h"
-#include "support/Fixtures.h"
+#include "support/BenchFixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,25 +11,6 @@
 using namespace tarvik;
 
 namespace {
-
-// The shape of the real run at a size a test can afford.
-DiskBenchmarkPlan smallPlan() {
-    DiskBenchmarkPlan plan;
-    plan.sequentialChunkBytes = 65536;
-    plan.sequentialChunks = 4;
-    plan.prefillBytes = 1000000;
-    plan.randomWrites = 32;
-    plan.randomWriteSlots = 256;
-    plan.randomReads = 32;
-    plan.randomReadSlots = 128;
-    plan.workers = 4;
-    plan.workerFileBytes = 65536;
-    plan.workerWrites = 8;
-    plan.workerSlots = 16;
-    plan.workerReads = 8;
-    plan.accessOperations = 10;
-    return plan;
-}
 
 class FixedFreeSpace final : public FileSystemInfoSource {
 public:
@@ -88,11 +69,12 @@ TEST(DiskBenchmarkRun, RunsTheEightPhasesOnItsFiles) {
     test::TempTree home;
     const QString work = home.path(QStringLiteral(".TRVK"));
     LinuxFileSystemInfo fs;
-    const DiskBenchmarkPlan plan = smallPlan();
+    const DiskBenchmarkPlan plan = test::smallDiskPlan();
     DiskBenchmark run(work, plan, fs);
     int phases = 0;
     QStringList log;
-    const auto outcome = run.run(DiskTable{}, {[&](const DiskTable&) { ++phases; }, [&](const QString& line) { log << line; }});
+    const auto outcome =
+        run.run(DiskTable{}, {[&](const DiskTable&) { ++phases; }, [&](const QString& line) { log << line; }});
 
     ASSERT_EQ(outcome.status, DiskBenchmark::Status::completed) << outcome.reason.toStdString();
     EXPECT_EQ(phases, 8);
@@ -120,7 +102,7 @@ TEST(DiskBenchmarkRun, FailedIoGivesNoFigureAndNoScore) {
     const QString work = home.path(QStringLiteral(".TRVK"));
     QDir().mkpath(work + QStringLiteral("/temp_4k.txt")); // a folder where the 4K file must go
     LinuxFileSystemInfo fs;
-    DiskBenchmark run(work, smallPlan(), fs);
+    DiskBenchmark run(work, test::smallDiskPlan(), fs);
     const auto outcome = run.run(DiskTable{}, {});
     EXPECT_EQ(outcome.status, DiskBenchmark::Status::failed);
     EXPECT_FALSE(outcome.scores.has_value());
@@ -131,7 +113,7 @@ TEST(DiskBenchmarkRun, FailedIoGivesNoFigureAndNoScore) {
 TEST(DiskBenchmarkRun, CancelStopsBetweenStepsWithoutScores) {
     test::TempTree home;
     LinuxFileSystemInfo fs;
-    DiskBenchmark run(home.path(QStringLiteral(".TRVK")), smallPlan(), fs);
+    DiskBenchmark run(home.path(QStringLiteral(".TRVK")), test::smallDiskPlan(), fs);
     int phases = 0;
     const auto outcome = run.run(DiskTable{}, {[&](const DiskTable&) {
                                                    if (++phases == 2) {
@@ -151,7 +133,7 @@ TEST(DiskBenchmarkRun, RefusesAWorkFolderThatIsASymbolicLink) {
     QDir().mkpath(target);
     ASSERT_TRUE(QFile::link(target, home.path(QStringLiteral(".TRVK"))));
     LinuxFileSystemInfo fs;
-    DiskBenchmark run(home.path(QStringLiteral(".TRVK")), smallPlan(), fs);
+    DiskBenchmark run(home.path(QStringLiteral(".TRVK")), test::smallDiskPlan(), fs);
     const auto outcome = run.run(DiskTable{}, {});
     EXPECT_EQ(outcome.status, DiskBenchmark::Status::failed);
     EXPECT_TRUE(QDir(target).isEmpty());
@@ -160,7 +142,7 @@ TEST(DiskBenchmarkRun, RefusesAWorkFolderThatIsASymbolicLink) {
 TEST(DiskBenchmarkRun, RefusesToStartWithoutRoomForItsFiles) {
     test::TempTree home;
     FixedFreeSpace fs(1024 * 1024);
-    DiskBenchmark run(home.path(QStringLiteral(".TRVK")), smallPlan(), fs);
+    DiskBenchmark run(home.path(QStringLiteral(".TRVK")), test::smallDiskPlan(), fs);
     const auto outcome = run.run(DiskTable{}, {});
     EXPECT_EQ(outcome.status, DiskBenchmark::Status::failed);
     EXPECT_TRUE(outcome.reason.contains(QStringLiteral("not enough free space")));

@@ -1,8 +1,12 @@
+#include "cli/BenchCommand.h"
 #include "bench/ScoreStore.h"
 #include "cli/Command.h"
-#include "support/Fixtures.h"
+#include "support/BenchFixtures.h"
+#include "support/LoopbackHttpServer.h"
 #include "util/UserDefaults.h"
 
+#include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -54,4 +58,87 @@ TEST(BenchCommand, RefusesOtherBenchmarksAndOptions) {
     EXPECT_EQ(runBench({QStringLiteral("bench"), QStringLiteral("gpu")}, services, out, err), 2);
     EXPECT_EQ(runBench({QStringLiteral("bench"), QStringLiteral("cpu"), QStringLiteral("--fast")}, services, out, err),
               2);
+}
+
+namespace {
+
+struct BenchSetup {
+    test::TestBundle bundle;
+    Services services;
+    BenchSetup() {
+        services.bundlePath = bundle.bundlePath();
+        services.defaults = &bundle.defaults;
+    }
+    // The disk run with the small plan in the bundle's home.
+    int run(const QStringList& args, QString& out, QString& err) {
+        cli::BenchCommand command(test::smallDiskPlan(), bundle.homePath());
+        QTextStream outStream(&out);
+        QTextStream errStream(&err);
+        const int status = command.execute(args, services, outStream, errStream);
+        outStream.flush();
+        errStream.flush();
+        return status;
+    }
+};
+
+QJsonObject parseObject(const QString& text) {
+    QJsonParseError error{};
+    const QJsonObject object = QJsonDocument::fromJson(text.toUtf8(), &error).object();
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << text.toStdString();
+    return object;
+}
+
+} // namespace
+
+TEST(BenchCommand, DiskRunPrintsScoresAndTableAndKeepsThemWhenTheServerIsUnreachable) {
+    BenchSetup setup;
+    test::ScopedEnvironment base("TARVIK_API_BASE",
+                                 QByteArray("http://127.0.0.1:") + QByteArray::number(test::closedLoopbackPort()));
+    QString out, err;
+    ASSERT_EQ(setup.run({QStringLiteral("disk"), QStringLiteral("--json")}, out, err), 0) << err.toStdString();
+
+    const QJsonObject json = parseObject(out);
+    EXPECT_EQ(json.value(QStringLiteral("benchmark")).toString(), QStringLiteral("disk"));
+    EXPECT_EQ(json.value(QStringLiteral("status")).toString(), QStringLiteral("completed"));
+    const ScoreStore store(setup.bundle.defaults);
+    EXPECT_TRUE(store.hddTestComplete());
+    EXPECT_EQ(json.value(QStringLiteral("totalScore")).toInteger(), store.hddTotalScore());
+    EXPECT_EQ(json.value(QStringLiteral("readScore")).toInteger(), store.hddReadScore());
+    const QJsonObject table = json.value(QStringLiteral("table")).toObject();
+    EXPECT_EQ(table.value(QStringLiteral("rows")).toVariant().toStringList(),
+              QStringList({"连续读写", "4K小文件", "4K64线程", "访问时间"}));
+    EXPECT_EQ(table.value(QStringLiteral("write")).toVariant().toStringList(), store.hddWriteInfo());
+    EXPECT_EQ(table.value(QStringLiteral("read")).toVariant().toStringList(), store.hddReadInfo());
+    EXPECT_TRUE(err.contains(QStringLiteral("100% (8/8)"))) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("score upload (all-test): failed (500 服务器异常)"))) << err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(setup.bundle.homePath() + QStringLiteral("/.TRVK")));
+}
+
+TEST(BenchCommand, AllRunsTheThreeBenchmarksAndSendsTheThreeUploads) {
+    BenchSetup setup;
+    setup.bundle.tool(QStringLiteral("7z"), test::sevenZipScript(test::roundSevenZipReports()));
+    setup.bundle.tool(QStringLiteral("memory_profiler"), test::memoryProfilerScript());
+    test::LoopbackHttpServer server;
+    test::ScopedEnvironment base("TARVIK_API_BASE", server.baseAddress().toUtf8());
+    QString out, err;
+    ASSERT_EQ(setup.run({QStringLiteral("all"), QStringLiteral("--json")}, out, err), 0) << err.toStdString();
+
+    const QJsonObject json = parseObject(out);
+    EXPECT_EQ(json.value(QStringLiteral("benchmark")).toString(), QStringLiteral("all"));
+    EXPECT_EQ(json.value(QStringLiteral("status")).toString(), QStringLiteral("completed"));
+    EXPECT_EQ(json.value(QStringLiteral("cpu")).toObject().value(QStringLiteral("totalScore")).toDouble(), 12220);
+    EXPECT_EQ(json.value(QStringLiteral("memory")).toObject().value(QStringLiteral("totalScore")).toInteger(), 20370);
+    const QJsonObject disk = json.value(QStringLiteral("disk")).toObject();
+    EXPECT_EQ(disk.value(QStringLiteral("status")).toString(), QStringLiteral("completed"));
+    EXPECT_EQ(disk.value(QStringLiteral("table")).toObject().value(QStringLiteral("write")).toArray().size(), 4);
+
+    const ScoreStore store(setup.bundle.defaults);
+    EXPECT_TRUE(store.cpuTestComplete() && store.memTestComplete() && store.hddTestComplete());
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_TRUE(requests[0].body.contains("singlecore=3666"));
+    EXPECT_TRUE(requests[1].body.contains("type=2"));
+    EXPECT_TRUE(requests[2].body.contains("diskscore=" + QByteArray::number(store.hddTotalScore())));
+    EXPECT_TRUE(requests[2].body.contains("memoryscore=20370"));
+    EXPECT_EQ(err.count(QStringLiteral("accepted by the server")), 3) << err.toStdString();
 }

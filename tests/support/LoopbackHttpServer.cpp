@@ -21,6 +21,7 @@ LoopbackHttpServer::LoopbackHttpServer()
             target == std::string::npos ? QString() : QString::fromStdString(request.target.substr(target + 1));
         m_last.contentType = QString::fromStdString(request.get_header_value("Content-Type"));
         m_last.body = QByteArray::fromStdString(request.body);
+        m_all.push_back(m_last);
         ++m_count;
         response.status = m_status;
         response.set_content(m_body.toStdString(), m_contentType.toStdString());
@@ -57,6 +58,11 @@ void LoopbackHttpServer::answer(int status, const QByteArray& body, const QByteA
 LoopbackHttpServer::Request LoopbackHttpServer::lastRequest() const {
     std::lock_guard lock(m_mutex);
     return m_last;
+}
+
+std::vector<LoopbackHttpServer::Request> LoopbackHttpServer::requests() const {
+    std::lock_guard lock(m_mutex);
+    return m_all;
 }
 
 int LoopbackHttpServer::requestCount() const {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace httplib {
 class Server;
@@ -32,6 +33,8 @@ public:
     QString baseAddress() const;
     void answer(int status, const QByteArray& body, const QByteArray& contentType = "application/json");
     Request lastRequest() const;
+    // Every request so far, in the order they came.
+    std::vector<Request> requests() const;
     int requestCount() const;
 
 private:
@@ -43,6 +46,7 @@ private:
     QByteArray m_body = "{\"code\":1}";
     QByteArray m_contentType = "application/json";
     Request m_last;
+    std::vector<Request> m_all;
     int m_count = 0;
 };
 

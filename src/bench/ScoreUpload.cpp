@@ -1,0 +1,55 @@
+#include "bench/ScoreUpload.h"
+
+#include "util/UserDefaults.h"
+
+namespace tarvik {
+
+std::optional<Parameters> scoreUploadParameters(const RunOutcome& outcome, const UserDefaults& defaults,
+                                                const RequestStamp& stamp, const SigningKeys& signing) {
+    if (outcome.status != RunStatus::completed) {
+        return std::nullopt;
+    }
+    switch (outcome.kind) {
+    case BenchmarkKind::cpu:
+        if (outcome.cpu) {
+            return cpuScoreParameters(stamp, defaults, outcome.cpu->singleCoreScore, outcome.cpu->multiCoreScore,
+                                      signing);
+        }
+        break;
+    case BenchmarkKind::memory:
+        if (outcome.memory) {
+            return memoryScoreParameters(stamp, defaults, outcome.memory->score, signing);
+        }
+        break;
+    case BenchmarkKind::disk:
+        // The disk run has stored HDD_TOTAL_SCORE; the upload reads it back with the other totals.
+        if (outcome.disk) {
+            return allTestScoreParameters(stamp, defaults, signing);
+        }
+        break;
+    }
+    return std::nullopt;
+}
+
+bool sendScoreUpload(const RunOutcome& outcome, const UserDefaults& defaults, MDRequest::SuccessHandler success,
+                     MDRequest::FailureHandler failure) {
+    if (outcome.status != RunStatus::completed) {
+        return false;
+    }
+    const std::optional<Parameters> parameters =
+        scoreUploadParameters(outcome, defaults, RequestStamp::now(Common::deviceIdentifier()));
+    if (!parameters) {
+        return false;
+    }
+    // The endpoint's callers always pass both handlers.
+    if (!success) {
+        success = [] {};
+    }
+    if (!failure) {
+        failure = [](int, const QString&) {};
+    }
+    MDRequest::postScore(*parameters, std::move(success), std::move(failure));
+    return true;
+}
+
+} // namespace tarvik
