@@ -5,6 +5,7 @@
 #include "app/AnimatedImageView.h"
 #include "bench/BenchmarkController.h"
 #include "bench/BenchmarkRun.h"
+#include "bench/DiskRun.h"
 #include "bench/ScoreStore.h"
 #include "bench/WorkFolder.h"
 #include "bench/ui/BenchTabBar.h"
@@ -14,6 +15,7 @@
 #include "bench/ui/TestResultView.h"
 #include "bench/ui/TestViewController.h"
 #include "platform/Services.h"
+#include "support/BenchFixtures.h"
 #include "support/EventWait.h"
 #include "support/Fixtures.h"
 #include "support/LoopbackHttpServer.h"
@@ -27,6 +29,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
 #include <QUrlQuery>
 
@@ -42,61 +45,38 @@ inline QString text(const QLabel* label) {
     return displayedText(label);
 }
 
-// A 7z that prints one report per phase, chosen by its arguments.
-inline QByteArray sevenZipScript() {
-    return "case \"$*\" in\n"
-           "\"b -mx=9 -mm=AES256CBC:1 -mmt1\") echo 'Tot:          100   1000   1000';;\n"
-           "\"b -mx=9 -mm=AES256CBC:1\") echo 'Tot:          190   1050   2000';;\n"
-           "\"b -mmt1\") echo 'Avr:   100   1500   1500 |   100   1400   1400';;\n"
-           "\"b -mx=9\") echo 'Avr:   190   3150   6000 |   190   2630   5000';;\n"
-           "esac\n";
-}
-
-const QByteArray kMemoryScript = "case \"$1\" in\n"
-                                 "read) printf 'read bandwidth, GB/s:\\n  19.75\\nbest: 20.50 GB/s\\n';;\n"
-                                 "write) printf 'write bandwidth, GB/s:\\n  18.00\\nbest: 18.25 GB/s\\n';;\n"
-                                 "esac\n";
-
 const QStringList kWriteTexts = {QStringLiteral("1200.00 MB/s"), QStringLiteral("30.00 MB/s"),
                                  QStringLiteral("250.00 MB/s"), QStringLiteral("0.052 ms")};
 const QStringList kReadTexts = {QStringLiteral("1500.00 MB/s"), QStringLiteral("40.00 MB/s"),
                                 QStringLiteral("300.00 MB/s"), QStringLiteral("0.011 ms")};
 
-// A disk run that stores the figures of a finished run at once (the disk run itself is tested
-// with the core): R1 1500, R2 40, R3 300, W1 1200, W2 30, W3 250 give 4900, 4000 and 10800; the
-// total is set to 1500 here so that the overall sums are easy to read.
-class StoredDiskRun final : public BenchmarkRun {
+// A disk run that fills the first row of the table, one cell per phase, and then waits until it is
+// cancelled: the page's table as a run fills it in.
+class HeldDiskRun final : public BenchmarkRun {
 public:
-    explicit StoredDiskRun(RunEnvironment environment)
+    explicit HeldDiskRun(RunEnvironment environment)
         : BenchmarkRun(BenchmarkKind::disk, std::move(environment)) {}
 
 protected:
     RunOutcome execute(BenchmarkObserver& observer) override {
         observer.runStarted(BenchmarkKind::disk);
-        DiskResult result;
-        result.totalScore = 1500;
-        result.readScore = 4900;
-        result.writeScore = 4000;
-        result.writeInfo = kWriteTexts;
-        result.readInfo = kReadTexts;
-        ScoreStore store(*environment().defaults);
-        if (!storeUnlessCancelled([&] { return store.storeDiskResult(result); })) {
-            return cancelledOutcome();
+        DiskTable table;
+        table.write[0] = kWriteTexts[0];
+        observer.diskTableUpdated(table);
+        table.read[0] = kReadTexts[0];
+        observer.diskTableUpdated(table);
+        for (int i = 0; i < 3000 && !isCancelled(); ++i) {
+            QThread::msleep(10);
         }
-        RunOutcome outcome;
-        outcome.kind = BenchmarkKind::disk;
-        outcome.status = RunStatus::completed;
-        outcome.disk = result;
-        return outcome;
+        return cancelledOutcome();
     }
 };
 
 class BenchPageTest : public ::testing::Test {
 protected:
     BenchPageTest()
-        : defaults(tree.path(QStringLiteral("defaults.json"))) {
-        QDir().mkpath(home());
-        services.bundlePath = tree.path(QStringLiteral("Tarvik.app"));
+        : defaults(bundle.defaults) {
+        services.bundlePath = bundle.bundlePath();
         services.defaults = &defaults;
     }
 
@@ -107,13 +87,16 @@ protected:
         page.reset();
     }
 
-    QString home() const { return tree.path(QStringLiteral("home")); }
-    void tool(const QString& name, const QByteArray& body) const {
-        tree.writeScript(QStringLiteral("Tarvik.app/Contents/Resources/") + name, body);
+    QString home() const { return bundle.homePath(); }
+    void tool(const QString& name, const QByteArray& body) const { bundle.tool(name, body); }
+    // The CPU and memory tools printing reports that score 12220 / 3666 and 20370.
+    void quickTools() const {
+        tool(QStringLiteral("7z"), sevenZipScript(roundSevenZipReports()));
+        tool(QStringLiteral("memory_profiler"), memoryProfilerScript());
     }
     // A tool that records its process id and waits until it is ended.
     QString blockingTool(const QString& name) const {
-        const QString pidFile = tree.path(name + QStringLiteral(".pid"));
+        const QString pidFile = bundle.tree.path(name + QStringLiteral(".pid"));
         tool(name, "echo $$ > '" + pidFile.toUtf8() + "'\nexec sleep 60\n");
         return pidFile;
     }
@@ -135,13 +118,12 @@ protected:
         store.storeDiskResult(disk);
     }
 
-    void open(bool withDiskRun = true) {
+    // The page, its disk run the real one at a size a test can afford.
+    void open() {
         page = std::make_unique<TestViewController>(services, home());
-        if (withDiskRun) {
-            page->controller().setRunFactory(BenchmarkKind::disk, [](const RunEnvironment& environment) {
-                return std::make_unique<StoredDiskRun>(environment);
-            });
-        }
+        page->controller().setRunFactory(BenchmarkKind::disk, [](const RunEnvironment& environment) {
+            return std::make_unique<DiskRun>(environment, smallDiskPlan());
+        });
         page->resize(930, 650);
         page->show();
     }
@@ -198,8 +180,8 @@ protected:
         }
     }
 
-    TempTree tree;
-    UserDefaults defaults;
+    TestBundle bundle;
+    UserDefaults& defaults;
     Services services;
     std::unique_ptr<TestViewController> page;
 };

@@ -33,8 +33,7 @@ class PageCancel : public BenchPageTest, public ::testing::WithParamInterface<Ca
 
 TEST_P(PageCancel, ReturnsThePanelsToTheirUntestedStatesAndStoresNothingOfTheCancelledRun) {
     const CancelCase& c = GetParam();
-    tool(QStringLiteral("7z"), sevenZipScript());
-    tool(QStringLiteral("memory_profiler"), kMemoryScript);
+    quickTools();
     const QString pidFile = blockingTool(QString::fromLatin1(c.blockingTool));
     open();
 
@@ -110,12 +109,29 @@ INSTANTIATE_TEST_SUITE_P(
                                  PanelState::notTested, PanelState::done}),
     [](const ::testing::TestParamInfo<CancelCase>& info) { return std::string(info.param.name); });
 
+namespace {
+
+// The stored disk total, the figure the disk run measured.
+qint64 storedDiskTotal(UserDefaults& defaults) {
+    return ScoreStore(defaults).hddTotalScore();
+}
+
+// The table's write and read columns.
+DiskTable shownTable(const DiskTableView* table) {
+    DiskTable shown;
+    for (int row = 0; row < DiskTableView::kRows; ++row) {
+        shown.write[row] = table->item(row, 1)->text();
+        shown.read[row] = table->item(row, 2)->text();
+    }
+    return shown;
+}
+
+} // namespace
+
 TEST_F(BenchPageTest, AllTestRunShowsEveryResultAndSendsTheThreeUploads) {
     LoopbackHttpServer server;
-    const QByteArray previousBase = qgetenv("TARVIK_API_BASE");
-    qputenv("TARVIK_API_BASE", server.baseAddress().toUtf8());
-    tool(QStringLiteral("7z"), sevenZipScript());
-    tool(QStringLiteral("memory_profiler"), kMemoryScript);
+    const ScopedEnvironment api("TARVIK_API_BASE", server.baseAddress().toUtf8());
+    quickTools();
     defaults.setString(ScoreKeys::memSpeed, QStringLiteral("3200 MHz"));
     open();
 
@@ -123,8 +139,7 @@ TEST_F(BenchPageTest, AllTestRunShowsEveryResultAndSendsTheThreeUploads) {
     EXPECT_TRUE(page->isAllTest);
     ASSERT_TRUE(waitUntil([&] { return !page->testResultView->isHidden(); }, 60000));
     ASSERT_TRUE(waitIdle());
-    EXPECT_TRUE(waitUntil([&] { return server.requestCount() == 3; }, 10000));
-    qputenv("TARVIK_API_BASE", previousBase);
+    ASSERT_TRUE(waitUntil([&] { return server.requestCount() == 3; }, 10000));
 
     EXPECT_EQ(text(page->cpuTotalScoreLabel), QStringLiteral("CPU成绩：12220"));
     EXPECT_EQ(text(page->cpuSingleCoreScoreLabel), QStringLiteral("单核成绩：3666"));
@@ -141,12 +156,32 @@ TEST_F(BenchPageTest, AllTestRunShowsEveryResultAndSendsTheThreeUploads) {
         EXPECT_FALSE(page->findChild<QObject*>(QLatin1String(ticker))->property("ticking").toBool()) << ticker;
     }
 
+    const qint64 disk = storedDiskTotal(defaults);
+    EXPECT_GT(disk, 0);
     EXPECT_TRUE(page->allTestView->isHidden());
     EXPECT_EQ(page->testResultView->cpuScoreLabel->text(), QStringLiteral("15886"));
     EXPECT_EQ(page->testResultView->memScoreLabel->text(), QStringLiteral("20370"));
-    EXPECT_EQ(page->testResultView->hddScoreLabel->text(), QStringLiteral("1500"));
-    EXPECT_EQ(text(page->testResultView->allScoreLabel), QStringLiteral("核心硬件性能得分：37756"));
+    EXPECT_EQ(page->testResultView->hddScoreLabel->text(), QString::number(disk));
+    EXPECT_EQ(text(page->testResultView->allScoreLabel),
+              QStringLiteral("核心硬件性能得分：") + QString::number(15886 + 20370 + disk));
     expectAllTestIntro(); // behind the result panel, ready for the next run
+
+    // One upload per run: CPU, memory, then the all-test one with the stored totals.
+    QStringList types;
+    QUrlQuery allTest;
+    for (const LoopbackHttpServer::Request& request : server.requests()) {
+        const QUrlQuery sent(QString::fromUtf8(request.body));
+        types.append(sent.queryItemValue(QStringLiteral("type")));
+        if (sent.hasQueryItem(QStringLiteral("diskscore"))) {
+            allTest = sent;
+        }
+    }
+    types.sort();
+    EXPECT_EQ(types, QStringList({QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2")}));
+    EXPECT_EQ(allTest.queryItemValue(QStringLiteral("cpuscore")), QStringLiteral("12220"));
+    EXPECT_EQ(allTest.queryItemValue(QStringLiteral("memoryscore")), QStringLiteral("20370"));
+    EXPECT_EQ(allTest.queryItemValue(QStringLiteral("diskscore")), QString::number(disk));
+    EXPECT_EQ(allTest.queryItemValue(QStringLiteral("videoscore")), QStringLiteral("0"));
 
     // Again: a new run, the result panel gives way to it.
     page->testResultView->againButton->click();
@@ -158,8 +193,7 @@ TEST_F(BenchPageTest, AllTestRunShowsEveryResultAndSendsTheThreeUploads) {
 
 TEST_F(BenchPageTest, DiskRunAloneShowsTheResultPanelWithTheDiskScoreAsOverall) {
     LoopbackHttpServer server;
-    const QByteArray previousBase = qgetenv("TARVIK_API_BASE");
-    qputenv("TARVIK_API_BASE", server.baseAddress().toUtf8());
+    const ScopedEnvironment api("TARVIK_API_BASE", server.baseAddress().toUtf8());
     ScoreStore(defaults).storeCpuScores(12220, 3666); // stored, but not completed by a run here
     defaults.setBoolean(ScoreKeys::cpuTestComplete, false);
     open();
@@ -168,31 +202,33 @@ TEST_F(BenchPageTest, DiskRunAloneShowsTheResultPanelWithTheDiskScoreAsOverall) 
     ASSERT_TRUE(waitUntil([&] { return !page->testResultView->isHidden(); }, 30000));
     ASSERT_TRUE(waitIdle());
 
+    const ScoreStore store(defaults);
+    const qint64 disk = store.hddTotalScore();
     EXPECT_EQ(page->panelState(BenchmarkKind::disk), PanelState::done);
-    EXPECT_EQ(text(page->hddScoreLabel), QStringLiteral("综合成绩：1500"));
-    EXPECT_EQ(text(page->hddWriteScoreLabel), QStringLiteral("写入成绩：4000"));
-    EXPECT_EQ(text(page->hddReadScoreLabel), QStringLiteral("读取成绩：4900"));
+    EXPECT_EQ(text(page->hddScoreLabel), QStringLiteral("综合成绩：") + QString::number(disk));
+    EXPECT_EQ(text(page->hddWriteScoreLabel), QStringLiteral("写入成绩：") + QString::number(store.hddWriteScore()));
+    EXPECT_EQ(text(page->hddReadScoreLabel), QStringLiteral("读取成绩：") + QString::number(store.hddReadScore()));
     EXPECT_FALSE(page->hddAgainTestBtn->isHidden());
     EXPECT_TRUE(page->hddStartTestBtn->isHidden());
     EXPECT_EQ(page->hddTestImageView->imageName(), QStringLiteral("ico_hdd_test"));
-    for (int row = 0; row < 4; ++row) {
-        EXPECT_EQ(page->hddTableView->item(row, 1)->text(), kWriteTexts.at(row));
-        EXPECT_EQ(page->hddTableView->item(row, 2)->text(), kReadTexts.at(row));
-    }
-    EXPECT_EQ(page->testResultView->hddScoreLabel->text(), QStringLiteral("1500"));
-    EXPECT_EQ(text(page->testResultView->allScoreLabel), QStringLiteral("核心硬件性能得分：1500"));
+    const DiskTable shown = shownTable(page->hddTableView);
+    EXPECT_EQ(shown.write, store.hddWriteInfo());
+    EXPECT_EQ(shown.read, store.hddReadInfo());
+    EXPECT_TRUE(shown.write[0].endsWith(QStringLiteral(" MB/s")));
+    EXPECT_TRUE(shown.read[3].endsWith(QStringLiteral(" ms")));
+    EXPECT_EQ(page->testResultView->hddScoreLabel->text(), QString::number(disk));
+    EXPECT_EQ(text(page->testResultView->allScoreLabel), QStringLiteral("核心硬件性能得分：") + QString::number(disk));
     expectNotTested(BenchmarkKind::cpu);
     expectNotTested(BenchmarkKind::memory);
+    EXPECT_FALSE(QFileInfo::exists(WorkFolder(home()).path()));
 
     // After a disk run: the all-test upload with the stored totals.
     ASSERT_TRUE(waitUntil([&] { return server.requestCount() == 1; }, 10000));
-    qputenv("TARVIK_API_BASE", previousBase);
     const QUrlQuery sent(QString::fromUtf8(server.lastRequest().body));
     EXPECT_EQ(sent.queryItemValue(QStringLiteral("type")), QStringLiteral("1"));
     EXPECT_EQ(sent.queryItemValue(QStringLiteral("cpuscore")), QStringLiteral("12220"));
     EXPECT_EQ(sent.queryItemValue(QStringLiteral("memoryscore")), QStringLiteral("0"));
-    EXPECT_EQ(sent.queryItemValue(QStringLiteral("diskscore")), QStringLiteral("1500"));
-    EXPECT_EQ(sent.queryItemValue(QStringLiteral("videoscore")), QStringLiteral("0"));
+    EXPECT_EQ(sent.queryItemValue(QStringLiteral("diskscore")), QString::number(disk));
 
     // Its again button, pressed over the disk tab, brings the all-test panel and its tab; without
     // a 7z the run fails at once and the area returns to its intro.
@@ -204,6 +240,37 @@ TEST_F(BenchPageTest, DiskRunAloneShowsTheResultPanelWithTheDiskScoreAsOverall) 
     QCoreApplication::processEvents();
     expectAllTestIntro();
     EXPECT_TRUE(waitUntil([&] { return page->lineView->x() == page->allTestBtn->x(); }, 5000));
+}
+
+TEST_F(BenchPageTest, TheDiskTableFillsInAsTheRunGoesAndACancelLeavesTheStoredTexts) {
+    storeAllThree();
+    open();
+    page->controller().setRunFactory(BenchmarkKind::disk, [](const RunEnvironment& environment) {
+        return std::make_unique<HeldDiskRun>(environment);
+    });
+    page->hddTestBtn->click();
+    page->hddStartTestBtn->click();
+    ASSERT_TRUE(waitUntil([&] {
+        return page->hddTableView->item(0, 2)->text() == kReadTexts[0] &&
+               page->hddTableView->item(1, 2)->text().isEmpty();
+    }));
+    EXPECT_EQ(page->panelState(BenchmarkKind::disk), PanelState::testing);
+    EXPECT_FALSE(page->hddScrollView->isHidden());
+    EXPECT_TRUE(page->hddStartTestBtn->isHidden());
+    EXPECT_TRUE(page->hddScoreLabel->isHidden());
+    EXPECT_TRUE(page->hddTestImageView->animates());
+    EXPECT_EQ(page->hddTableView->item(0, 1)->text(), kWriteTexts[0]);
+    EXPECT_EQ(page->hddTableView->item(0, 0)->text(), QStringLiteral("连续读写"));
+
+    page->startAllTestBtn->click(); // cancels the disk run
+    ASSERT_TRUE(waitIdle());
+    QCoreApplication::processEvents();
+    expectNotTested(BenchmarkKind::disk);
+    EXPECT_TRUE(page->hddScrollView->isHidden());
+    const DiskTable shown = shownTable(page->hddTableView);
+    EXPECT_EQ(shown.write, kWriteTexts);
+    EXPECT_EQ(shown.read, kReadTexts);
+    EXPECT_EQ(ScoreStore(defaults).hddTotalScore(), 1500); // the stored result stays
 }
 
 TEST_F(BenchPageTest, ARunWithoutItsToolShowsNothingAndReturnsToNotTested) {

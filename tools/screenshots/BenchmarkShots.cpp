@@ -7,6 +7,7 @@
 #include "app/MainViewController.h"
 #include "app/MainWindow.h"
 #include "bench/BenchmarkController.h"
+#include "bench/BenchmarkRun.h"
 #include "bench/ScoreStore.h"
 #include "bench/ui/TestViewController.h"
 #include "platform/Services.h"
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <cstdio>
 #include <memory>
@@ -99,6 +101,29 @@ private:
     std::unique_ptr<MainWindow> m_window;
 };
 
+// A disk run that has got through its first three phases and waits there until it is cancelled.
+class HeldDiskRun final : public BenchmarkRun {
+public:
+    explicit HeldDiskRun(RunEnvironment environment)
+        : BenchmarkRun(BenchmarkKind::disk, std::move(environment)) {}
+
+protected:
+    RunOutcome execute(BenchmarkObserver& observer) override {
+        observer.runStarted(BenchmarkKind::disk);
+        DiskTable table;
+        table.write[0] = QStringLiteral("1187.35 MB/s");
+        observer.diskTableUpdated(table);
+        table.read[0] = QStringLiteral("1523.80 MB/s");
+        observer.diskTableUpdated(table);
+        table.write[1] = QStringLiteral("31.62 MB/s");
+        observer.diskTableUpdated(table);
+        while (!isCancelled()) {
+            QThread::msleep(20);
+        }
+        return cancelledOutcome();
+    }
+};
+
 void storeResults(UserDefaults& defaults) {
     defaults.setString(ScoreKeys::cpuName, QStringLiteral("Intel(R) Core(TM) i7-9750H CPU @ 2.60GHz"));
     defaults.setString(ScoreKeys::gpuName, QStringLiteral("AMD Radeon Pro 5500M"));
@@ -160,6 +185,16 @@ int shootBenchmarkPage(const QString& outDir, const QString& mode, const std::fu
         shoot(scene, QStringLiteral("bench-4-memory-running"));
         page->cpuTestBtn->click();
         shoot(scene, QStringLiteral("bench-5-cpu-done"));
+    }
+    {
+        Scene scene;
+        TestViewController* page = scene.open();
+        page->controller().setRunFactory(BenchmarkKind::disk, [](const RunEnvironment& environment) {
+            return std::make_unique<HeldDiskRun>(environment);
+        });
+        page->hddTestBtn->click();
+        page->hddStartTestBtn->click();
+        shoot(scene, QStringLiteral("bench-5b-disk-running"));
     }
     {
         Scene scene;

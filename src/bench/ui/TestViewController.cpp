@@ -46,6 +46,9 @@ public:
     void stageStarted(const ProgressStage& stage) override {
         post([stage](TestViewController& page) { page.stageStarted(stage); });
     }
+    void diskTableUpdated(const DiskTable& table) override {
+        post([table](TestViewController& page) { page.diskTableUpdated(table); });
+    }
     void runFinished(const RunOutcome& outcome) override {
         post([outcome](TestViewController& page) { page.runFinished(outcome); });
     }
@@ -60,9 +63,6 @@ public:
     }
     void logged(const QString& line) override { qInfo().noquote() << line; }
 
-    void diskTableUpdated(const DiskTable& table) {
-        post([table](TestViewController& page) { page.diskTableUpdated(table); });
-    }
 
 private:
     void post(std::function<void(TestViewController&)> work) {
@@ -96,6 +96,7 @@ TestViewController::TestViewController(Services& services, const QString& homePa
     environment.defaults = &m_defaults;
     environment.queue = &cpuTestQueue;
     environment.homePath = m_homePath;
+    environment.fileSystemInfo = services.fileSystemInfo;
     m_controller = std::make_unique<BenchmarkController>(environment, *m_events);
     buildViews();
     viewDidLoad();

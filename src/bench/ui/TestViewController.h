@@ -2,7 +2,6 @@
 
 #include "app/ColorView.h"
 #include "bench/BenchmarkTypes.h"
-#include "bench/DiskBenchmark.h"
 #include "bench/ScoreStore.h"
 #include "bench/TRVKCancelType.h"
 #include "util/OperationQueue.h"

@@ -1,10 +1,8 @@
 // The benchmark page's result displays, its restore on load and the panels' resets.
-#include "api/Common.h"
-#include "api/MDRequest.h"
-#include "api/UploadParameters.h"
 #include "app/AnimatedImageView.h"
 #include "bench/BenchmarkController.h"
 #include "bench/BenchmarkReports.h"
+#include "bench/ScoreUpload.h"
 #include "bench/WorkFolder.h"
 #include "bench/ui/BenchTabBar.h"
 #include "bench/ui/DiskTableView.h"
@@ -165,20 +163,8 @@ void TestViewController::finishDiskBenchmark(const RunOutcome& outcome) {
 }
 
 void TestViewController::uploadScores(const RunOutcome& outcome) {
-    const RequestStamp stamp = RequestStamp::now(Common::deviceIdentifier());
-    Parameters parameters;
-    if (outcome.cpu) {
-        parameters = cpuScoreParameters(stamp, m_defaults, outcome.cpu->singleCoreScore, outcome.cpu->multiCoreScore);
-    } else if (outcome.memory) {
-        parameters = memoryScoreParameters(stamp, m_defaults, outcome.memory->score);
-    } else if (outcome.disk) {
-        parameters = allTestScoreParameters(stamp, m_defaults);
-    } else {
-        return;
-    }
     // The answer changes nothing on the page.
-    MDRequest::postScore(
-        parameters, [] {}, [](int, const QString&) {});
+    sendScoreUpload(outcome, m_defaults);
 }
 
 // Resets.
