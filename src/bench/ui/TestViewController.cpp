@@ -63,7 +63,6 @@ public:
     }
     void logged(const QString& line) override { qInfo().noquote() << line; }
 
-
 private:
     void post(std::function<void(TestViewController&)> work) {
         postToMain([page = m_page, work = std::move(work)] {
