@@ -22,20 +22,29 @@ fiodir=$HOME/.TRVK-fio
 trap 'rm -rf "$scratch" "$fiodir"' EXIT
 mkdir -p "$fiodir"
 
+# A deleted 1 GiB file on a volume mounted with "discard" keeps the device busy for a while
+# afterwards, which slows the next timed write: every deletion is followed by a pause.
+settle() {
+    sync
+    sleep 5
+}
+
 common=(--name=seq --filename="$fiodir/fio.seq" --bs=16m --size=1g --ioengine=psync --output-format=json)
 # fio runs three times before and three times after the benchmark: the speed of a virtual
 # machine's storage drifts with the load around it, so one run of each says little.
 run_fio() {
     echo "fio sequential write and direct read ($1) ..." >&2
-    rm -f "$fiodir/fio.seq"
     fio "${common[@]}" --rw=write --fsync=1 --fallocate=none >"$scratch/write-$1.json"
     fio "${common[@]}" --rw=read --direct=1 >"$scratch/read-$1.json"
     rm -f "$fiodir/fio.seq"
+    settle
 }
 
+settle
 for i in 1 2 3; do run_fio "before$i"; done
 echo "tarvik-cli bench disk (standard plan) ..." >&2
 XDG_CONFIG_HOME=$scratch/config "$cli" bench disk --json --no-upload >"$scratch/ours.json"
+settle # the benchmark removes its 3 GB of files at its end
 for i in 1 2 3; do run_fio "after$i"; done
 
 python3 - "$scratch" <<'PY'
