@@ -356,8 +356,8 @@ SystemStateViewController::TableSpec SystemStateViewController::tableSpec(const 
 }
 
 int SystemStateViewController::numberOfRowsInTableView(const QTableWidget* tableView) const {
-    const TableSpec spec = tableSpec(tableView);
-    return spec.group != nullptr ? spec.group->count() : 0;
+    const TableSpec table = tableSpec(tableView);
+    return table.group != nullptr ? table.group->count() : 0;
 }
 
 int SystemStateViewController::tableViewHeightOfRow(const QTableWidget*, int) const {
@@ -365,8 +365,8 @@ int SystemStateViewController::tableViewHeightOfRow(const QTableWidget*, int) co
 }
 
 QWidget* SystemStateViewController::tableViewViewForTableColumn(QTableWidget* tableView, int column, int row) const {
-    const TableSpec spec = tableSpec(tableView);
-    if (spec.group == nullptr || column < 0 || column >= 5 || row < 0 || row >= spec.group->count()) {
+    const TableSpec table = tableSpec(tableView);
+    if (table.group == nullptr || column < 0 || column >= 5 || row < 0 || row >= table.group->count()) {
         return nullptr;
     }
     const QString identifier = QString::fromLatin1(kCellIdentifiers[column]);
@@ -380,7 +380,7 @@ QWidget* SystemStateViewController::tableViewViewForTableColumn(QTableWidget* ta
             layout->setSpacing(10);
             auto* icon = new QLabel(cell);
             icon->setFixedSize(20, 20);
-            icon->setPixmap(namedPixmap(spec.iconName, QSize(20, 20), tableView->devicePixelRatioF()));
+            icon->setPixmap(namedPixmap(table.iconName, QSize(20, 20), tableView->devicePixelRatioF()));
             layout->addWidget(icon);
             layout->addWidget(makeCellText(cell), 1);
         } else {
@@ -393,19 +393,19 @@ QWidget* SystemStateViewController::tableViewViewForTableColumn(QTableWidget* ta
     QString text;
     switch (column) {
     case 0:
-        text = spec.group->typeArray.at(row);
+        text = table.group->typeArray.at(row);
         break;
     case 1:
-        text = QString::number(spec.group->currentTempArray[i]) + spec.unit;
+        text = QString::number(table.group->currentTempArray[i]) + table.unit;
         break;
     case 2:
-        text = QString::number(spec.group->minTempArray[i]) + spec.unit;
+        text = QString::number(table.group->minTempArray[i]) + table.unit;
         break;
     case 3:
-        text = QString::number(spec.group->maxTempArray[i]) + spec.unit;
+        text = QString::number(table.group->maxTempArray[i]) + table.unit;
         break;
     default:
-        text = QString::number(spec.group->avgTempArray[i]) + spec.unit;
+        text = QString::number(table.group->avgTempArray[i]) + table.unit;
         break;
     }
     auto* field =
