@@ -200,20 +200,30 @@ bool DiskBenchmark::sequentialWrite(DiskTable& table) {
     if (!diskio::recreateEmpty(path, &error)) {
         return fail(error);
     }
-    const QByteArray zeros(m_plan.sequentialChunkBytes, '\0');
+    const auto seconds = timedAppends(path, m_plan.sequentialChunkBytes, m_plan.sequentialChunks);
+    if (!seconds) {
+        return false;
+    }
+    table.write[sequentialRow] = diskThroughputText(*seconds);
+    return true;
+}
+
+std::optional<double> DiskBenchmark::timedAppends(const QString& path, qint64 blockBytes, int count) {
+    QString error;
+    const QByteArray zeros(blockBytes, '\0');
     Stopwatch stopwatch;
     stopwatch.start();
-    for (int i = 0; i < m_plan.sequentialChunks; ++i) {
+    for (int i = 0; i < count; ++i) {
         if (isCancelled()) {
-            return false;
+            return std::nullopt;
         }
         if (!diskio::writeStep(path, diskio::kAtEnd, zeros.constData(), zeros.size(), &error)) {
-            return fail(error);
+            fail(error);
+            return std::nullopt;
         }
     }
     stopwatch.stop();
-    table.write[sequentialRow] = diskThroughputText(stopwatch.elapseTimeInterval());
-    return true;
+    return stopwatch.elapseTimeInterval();
 }
 
 // The memory the whole file is read into is made ready before the stopwatch starts: handing out
@@ -294,31 +304,20 @@ bool DiskBenchmark::randomRead(DiskTable& table) {
     return true;
 }
 
-bool DiskBenchmark::workersWrite(DiskTable& table) {
+std::optional<double> DiskBenchmark::averageWorkerSeconds(
+    const std::function<bool(int index, Stopwatch& stopwatch, QString* error)>& worker) {
     QThreadPool pool;
     pool.setMaxThreadCount(m_plan.workers);
     std::mutex sumMutex;
     double sum = 0.0;
     for (int index = 0; index < m_plan.workers; ++index) {
-        pool.start([this, index, &sumMutex, &sum] {
-            QString error;
-            const QString path = workerFile(index);
-            if (isCancelled() || !diskio::recreateEmpty(path, &error)) {
-                std::lock_guard lock(sumMutex);
-                fail(error);
+        pool.start([this, index, &worker, &sumMutex, &sum] {
+            if (isCancelled()) {
                 return;
             }
+            QString error;
             Stopwatch stopwatch;
-            stopwatch.start();
-            const QByteArray zeros(m_plan.workerFileBytes, '\0');
-            bool ok = diskio::writeStep(path, 0, zeros.constData(), zeros.size(), &error);
-            const QByteArray text = Common::randomString(kDiskBlockBytes)->toLatin1();
-            QRandomGenerator* random = QRandomGenerator::system();
-            for (int i = 0; ok && i < m_plan.workerWrites && !isCancelled(); ++i) {
-                const qint64 offset = qint64(random->generate() % m_plan.workerSlots) * kDiskBlockBytes;
-                ok = diskio::writeStep(path, offset, text.constData(), text.size(), &error);
-            }
-            stopwatch.stop();
+            const bool ok = worker(index, stopwatch, &error);
             std::lock_guard lock(sumMutex);
             if (!ok) {
                 fail(error);
@@ -328,66 +327,65 @@ bool DiskBenchmark::workersWrite(DiskTable& table) {
     }
     pool.waitForDone();
     if (!m_failure.isEmpty() || isCancelled()) {
+        return std::nullopt;
+    }
+    return sum * (1.0 / m_plan.workers);
+}
+
+bool DiskBenchmark::workersWrite(DiskTable& table) {
+    const auto seconds = averageWorkerSeconds([this](int index, Stopwatch& stopwatch, QString* error) {
+        const QString path = workerFile(index);
+        if (!diskio::recreateEmpty(path, error)) {
+            return false;
+        }
+        stopwatch.start();
+        const QByteArray zeros(m_plan.workerFileBytes, '\0');
+        bool ok = diskio::writeStep(path, 0, zeros.constData(), zeros.size(), error);
+        const QByteArray text = Common::randomString(kDiskBlockBytes)->toLatin1();
+        QRandomGenerator* random = QRandomGenerator::system();
+        for (int i = 0; ok && i < m_plan.workerWrites && !isCancelled(); ++i) {
+            const qint64 offset = qint64(random->generate() % m_plan.workerSlots) * kDiskBlockBytes;
+            ok = diskio::writeStep(path, offset, text.constData(), text.size(), error);
+        }
+        stopwatch.stop();
+        return ok;
+    });
+    if (!seconds) {
         return false;
     }
-    table.write[workersRow] = diskThroughputText(sum * (1.0 / m_plan.workers));
+    table.write[workersRow] = diskThroughputText(*seconds);
     return true;
 }
 
 // Each read worker reads 4 KiB blocks at random offsets of its own worker file past the page
 // cache, as many reads as its writer made writes: 64 queues of random reads against the device.
 bool DiskBenchmark::workersRead(DiskTable& table) {
-    QThreadPool pool;
-    pool.setMaxThreadCount(m_plan.workers);
-    std::mutex sumMutex;
-    double sum = 0.0;
-    for (int index = 0; index < m_plan.workers; ++index) {
-        pool.start([this, index, &sumMutex, &sum] {
-            if (isCancelled()) {
-                return;
-            }
-            QString error;
-            Stopwatch stopwatch;
-            stopwatch.start();
-            const bool ok = diskio::readRandomBlocksUncached(workerFile(index), m_plan.workerReads, m_plan.workerSlots,
-                                                             kDiskBlockBytes, &error);
-            stopwatch.stop();
-            std::lock_guard lock(sumMutex);
-            if (!ok) {
-                fail(error);
-            }
-            sum += stopwatch.elapseTimeInterval();
-        });
-    }
-    pool.waitForDone();
-    if (!m_failure.isEmpty() || isCancelled()) {
+    const auto seconds = averageWorkerSeconds([this](int index, Stopwatch& stopwatch, QString* error) {
+        stopwatch.start();
+        const bool ok = diskio::readRandomBlocksUncached(workerFile(index), m_plan.workerReads, m_plan.workerSlots,
+                                                         kDiskBlockBytes, error);
+        stopwatch.stop();
+        return ok;
+    });
+    if (!seconds) {
         return false;
     }
-    table.read[workersRow] = diskThroughputText(sum * (1.0 / m_plan.workers));
+    table.read[workersRow] = diskThroughputText(*seconds);
     return true;
 }
 
 bool DiskBenchmark::accessWrite(DiskTable& table) {
     const bool decoded = runCommand(QStringLiteral("/bin/df"), {}, kUndecodable) != kUndecodable;
-    const qint64 blockSize = accessBlockSize(decoded);
     QString error;
     const QString path = sequentialFile();
     if (!diskio::recreateEmpty(path, &error) || !diskio::writeStep(path, diskio::kAtEnd, "", 0, &error)) {
         return fail(error);
     }
-    const QByteArray zeros(blockSize, '\0');
-    Stopwatch stopwatch;
-    stopwatch.start();
-    for (int i = 0; i < m_plan.accessOperations; ++i) {
-        if (isCancelled()) {
-            return false;
-        }
-        if (!diskio::writeStep(path, diskio::kAtEnd, zeros.constData(), zeros.size(), &error)) {
-            return fail(error);
-        }
+    const auto seconds = timedAppends(path, accessBlockSize(decoded), m_plan.accessOperations);
+    if (!seconds) {
+        return false;
     }
-    stopwatch.stop();
-    table.write[accessRow] = diskAccessTimeText(stopwatch.elapseTimeInterval());
+    table.write[accessRow] = diskAccessTimeText(*seconds);
     return true;
 }
 

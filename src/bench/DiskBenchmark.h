@@ -12,6 +12,8 @@
 
 namespace tarvik {
 
+class Stopwatch;
+
 // Sizes and counts of the disk run's eight phases. `standard()` is what the application and the
 // CLI always run; tests run a scaled-down plan with the same shape.
 struct DiskBenchmarkPlan {
@@ -104,6 +106,12 @@ private:
     bool accessWrite(DiskTable& table);
     bool accessRead(DiskTable& table);
     bool fail(const QString& reason);
+    // `count` write steps appending `blockBytes` zeros each, timed; nothing when cancelled or failed.
+    std::optional<double> timedAppends(const QString& path, qint64 blockBytes, int count);
+    // Runs one worker per index on a pool of its own, all at once, and gives the average of the
+    // seconds their stopwatches measured; nothing when one failed or the run was cancelled.
+    std::optional<double> averageWorkerSeconds(
+        const std::function<bool(int index, Stopwatch& stopwatch, QString* error)>& worker);
 
     QString m_workFolder;
     DiskBenchmarkPlan m_plan;
