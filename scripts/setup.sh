@@ -8,6 +8,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools                 # Qt Core, Network, Gui, Widgets, Test
     qt6-svg-dev                                     # the side bar and page icons are SVG
     qt6-webengine-dev libqt6webenginewidgets6       # the ranking page's web view
+    libqt6webenginecore6-bin                        # QtWebEngineProcess, which renders that page
     libgtest-dev libgmock-dev                       # the test suite
     libpci-dev pci.ids                              # naming PCI graphics devices
     libcpp-httplib-dev libssl-dev                   # the scoring server and the tests' loopback peers
