@@ -4,7 +4,9 @@
 #include "app/ColorView.h"
 #include "app/Fonts.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QVBoxLayout>
 
 namespace tarvik::panel {
 
@@ -45,6 +47,25 @@ QLabel* makeStateImage(QWidget* parent) {
     image->setFixedSize(16, 16);
     image->setPixmap(namedPixmap(QStringLiteral("ico_state_normal"), QSize(16, 16), image->devicePixelRatioF()));
     return image;
+}
+
+QVBoxLayout* makeColumn(QWidget* panel, QLabel* title, QWidget* separator, QLabel* stateImage, QLabel* stateLabel) {
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(kMargin, 0, kMargin, kMargin);
+    column->setSpacing(0);
+    title->setFixedHeight(kTitleHeight);
+    column->addWidget(title);
+    column->addWidget(separator);
+    column->addSpacing(14);
+    if (stateImage != nullptr && stateLabel != nullptr) {
+        auto* state = new QHBoxLayout;
+        state->setSpacing(6);
+        state->addWidget(stateImage);
+        state->addWidget(stateLabel);
+        state->addStretch(1);
+        column->addLayout(state);
+    }
+    return column;
 }
 
 } // namespace tarvik::panel

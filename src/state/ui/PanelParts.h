@@ -5,6 +5,7 @@
 #include <QString>
 
 class QLabel;
+class QVBoxLayout;
 class QWidget;
 
 namespace tarvik {
@@ -29,6 +30,10 @@ QWidget* makeSeparator(QWidget* parent);
 QLabel* makeStateImage(QWidget* parent);
 // A plain label: clear background, no border, not editable.
 QLabel* makeLabel(const QString& text, int pointSize, QWidget* parent);
+// The panel's column: the title (kTitleHeight high), the line under it and, when `stateImage` is
+// given, the state line with its icon; the panel adds its own content below.
+QVBoxLayout* makeColumn(QWidget* panel, QLabel* title, QWidget* separator, QLabel* stateImage = nullptr,
+                        QLabel* stateLabel = nullptr);
 
 } // namespace panel
 } // namespace tarvik

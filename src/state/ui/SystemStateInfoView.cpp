@@ -69,22 +69,10 @@ void SystemStateInfoView::createIfNeeded() {
     isCreated = true;
 
     titleLabel->setText(QStringLiteral("系统资源"));
-    titleLabel->setFixedHeight(panel::kTitleHeight);
     stateLabel->setText(QStringLiteral("内存占用率高，可关闭部分程序释放内存"));
     bindDynamicColor(stateLabel, QPalette::WindowText, panel::systemGreen());
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(panel::kMargin, 0, panel::kMargin, panel::kMargin);
-    column->setSpacing(0);
-    column->addWidget(titleLabel);
-    column->addWidget(separatorView);
-    column->addSpacing(14);
-    auto* state = new QHBoxLayout;
-    state->setSpacing(6);
-    state->addWidget(stateImageView);
-    state->addWidget(stateLabel);
-    state->addStretch(1);
-    column->addLayout(state);
+    QVBoxLayout* column = panel::makeColumn(this, titleLabel, separatorView, stateImageView, stateLabel);
     column->addSpacing(24);
 
     auto* rows = new QHBoxLayout;

@@ -23,7 +23,6 @@ SystemStateSmcView::SystemStateSmcView(QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("SystemStateSmcView"));
     titleLabel = panel::makeTitleLabel(QStringLiteral("风扇转速"), this);
-    titleLabel->setFixedHeight(panel::kTitleHeight);
     separatorView = panel::makeSeparator(this);
     // The panel has no state line of its own; the two views exist empty.
     stateLabel = panel::makeLabel(QString(), 12, this);
@@ -31,12 +30,7 @@ SystemStateSmcView::SystemStateSmcView(QWidget* parent)
     stateImageView = new QLabel(this);
     stateImageView->hide();
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(panel::kMargin, 0, panel::kMargin, panel::kMargin);
-    column->setSpacing(0);
-    column->addWidget(titleLabel);
-    column->addWidget(separatorView);
-    column->addSpacing(14);
+    QVBoxLayout* column = panel::makeColumn(this, titleLabel, separatorView);
     m_boxes = new QHBoxLayout;
     m_boxes->setSpacing(16);
     m_boxes->addStretch(1);

@@ -64,20 +64,7 @@ void SystemStateTemperatureView::createIfNeeded() {
     hddNameAndValueTextField->setText(initial.hdd);
     motherNameAndValueTextField->setText(initial.mother);
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(panel::kMargin, 0, panel::kMargin, panel::kMargin);
-    column->setSpacing(0);
-    titleLabel->setFixedHeight(panel::kTitleHeight);
-    column->addWidget(titleLabel);
-    column->addWidget(separatorView);
-    column->addSpacing(14);
-
-    auto* state = new QHBoxLayout;
-    state->setSpacing(6);
-    state->addWidget(stateImageView);
-    state->addWidget(stateLabel);
-    state->addStretch(1);
-    column->addLayout(state);
+    QVBoxLayout* column = panel::makeColumn(this, titleLabel, separatorView, stateImageView, stateLabel);
     column->addSpacing(14);
 
     auto* tiles = new QHBoxLayout;
