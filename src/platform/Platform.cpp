@@ -1,6 +1,6 @@
 #include "platform/Services.h"
 
-#include "platform/RecordedSMCDriver.h"
+#include "smc/RecordedSMCDriver.h"
 #include "util/Bundle.h"
 #include "util/UserDefaults.h"
 

@@ -1,5 +1,6 @@
-#include "platform/RecordedSMCDriver.h"
 #include "platform/linux/HwmonSMCDriver.h"
+#include "smc/RecordedSMCDriver.h"
+#include "smc/SMCDataCodec.h"
 #include "smc/SMCKit.h"
 
 #include "support/Fixtures.h"

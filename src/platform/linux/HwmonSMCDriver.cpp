@@ -1,5 +1,7 @@
 #include "platform/linux/HwmonSMCDriver.h"
 
+#include "smc/SMCDataCodec.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -221,27 +223,6 @@ std::vector<HwmonKeySource> hwmonKeySources(const Sysroot& root) {
         ordered.push_back(std::move(source));
     }
     return ordered;
-}
-
-QByteArray encodeSP78(qint64 milliCelsius) {
-    const bool negative = milliCelsius < 0;
-    const quint64 magnitude = negative ? quint64(0) - quint64(milliCelsius) : quint64(milliCelsius);
-    const quint64 whole = std::min<quint64>(magnitude / 1000, 127);
-    const quint64 fraction = whole == 127 && magnitude / 1000 > 127 ? 0 : (magnitude % 1000) * 256 / 1000;
-    QByteArray bytes(2, '\0');
-    bytes[0] = static_cast<char>((negative ? 0x80 : 0) | whole);
-    bytes[1] = static_cast<char>(fraction);
-    return bytes;
-}
-
-QByteArray encodeFLT(float value) {
-    quint32 bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    QByteArray bytes(4, '\0');
-    for (int i = 0; i < 4; ++i) {
-        bytes[i] = static_cast<char>(bits >> (8 * i));
-    }
-    return bytes;
 }
 
 SMCExpected<std::shared_ptr<SMCDriver>> openHwmonSMCDriver(const Sysroot& root) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/SMCKeyTableDriver.h"
 #include "platform/Sysroot.h"
+#include "smc/SMCKeyTableDriver.h"
 
 #include <QString>
 
@@ -51,10 +51,6 @@ struct HwmonKeySource {
 // "F<n>Mn" and "F<n>Mx" from fan<N>_min and fan<N>_max (0 when the chip has no such file), and
 // "FNum" their count. Fans past the tenth are left out: their keys cannot be formed.
 std::vector<HwmonKeySource> hwmonKeySources(const Sysroot& root);
-
-// Temperature and speed encodings of the SMC types.
-QByteArray encodeSP78(qint64 milliCelsius); // sign bit and whole degrees (at most 127), fraction
-QByteArray encodeFLT(float value);          // little-endian single precision
 
 // A driver answering from the machine's hwmon files, read fresh on every request. It opens on
 // every machine; one without sensors answers "not found" for every key.
