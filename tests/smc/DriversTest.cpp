@@ -94,7 +94,7 @@ TEST(HwmonDriver, AMachineWithoutHwmonOpensAndAnswersNoSensorsAndNoFans) {
     EXPECT_EQ(SMCKit::fanCurrentSpeedRPM(0).error(), SMCError::keyNotFound(QStringLiteral("F0Ac")));
 }
 
-TEST(HwmonDriver, ValuesAreReadFreshAndAVanishedFileIsAnSmcError) {
+TEST(HwmonDriver, ValuesAreReadFreshAndAVanishedFileIsAbsent) {
     TempTree root;
     root.write(QStringLiteral("sys/class/hwmon/hwmon0/name"), "k10temp\n");
     root.write(QStringLiteral("sys/class/hwmon/hwmon0/temp1_input"), "61250\n");
@@ -107,7 +107,46 @@ TEST(HwmonDriver, ValuesAreReadFreshAndAVanishedFileIsAnSmcError) {
     root.write(QStringLiteral("sys/class/hwmon/hwmon0/temp1_input"), "70999\n");
     EXPECT_EQ(temperature("TC0P"), 70.0);
     QFile::remove(root.path(QStringLiteral("sys/class/hwmon/hwmon0/temp1_input")));
-    EXPECT_EQ(SMCKit::readData(SMCKey{fourCharCode("TC0P"), DataTypes::SP78}).error(), SMCError::unknown(0, 1));
+    EXPECT_EQ(SMCKit::readData(SMCKey{fourCharCode("TC0P"), DataTypes::SP78}).error(),
+              SMCError::keyNotFound(QStringLiteral("TC0P")));
+    EXPECT_EQ(temperature("TC0D"), 55.0);
+}
+
+// A drive or GPU asleep answers EIO (here: /proc/self/mem at offset 0, a real EIO), a chip may
+// hold a value that is no number: each such sensor is absent while it cannot be read, and the
+// probe and the reads go on to the others.
+TEST(HwmonDriver, ASensorThatCannotBeReadNowIsAbsentAndTheOthersAreAnswered) {
+    TempTree root;
+    root.write(QStringLiteral("sys/class/hwmon/hwmon0/name"), "coretemp\n");
+    root.write(QStringLiteral("sys/class/hwmon/hwmon0/temp1_input"), "52000\n");
+    root.write(QStringLiteral("sys/class/hwmon/hwmon0/temp1_label"), "Package id 0\n");
+    root.write(QStringLiteral("sys/class/hwmon/hwmon1/name"), "nvme\n");
+    root.symlink(QStringLiteral("sys/class/hwmon/hwmon1/temp1_input"), QStringLiteral("/proc/self/mem"));
+    root.write(QStringLiteral("sys/class/hwmon/hwmon1/temp1_label"), "Composite\n");
+    root.write(QStringLiteral("sys/class/hwmon/hwmon2/name"), "amdgpu\n");
+    root.write(QStringLiteral("sys/class/hwmon/hwmon2/temp1_input"), "N/A\n");
+    root.write(QStringLiteral("sys/class/hwmon/hwmon2/temp1_label"), "edge\n");
+    root.write(QStringLiteral("sys/class/hwmon/hwmon3/name"), "jc42\n");
+    root.write(QStringLiteral("sys/class/hwmon/hwmon3/temp1_input"), "36250\n");
+    const Sysroot sysroot(root.path());
+    auto opened = openHwmonSMCDriver(sysroot);
+    ASSERT_TRUE(opened.ok());
+    const std::shared_ptr<SMCDriver> driver = *opened;
+    SMCSession session(driver);
+
+    EXPECT_EQ(presentKeys(), (std::vector<QString>{"TC0P", "TCXC", "TM0P", "TM0S"}));
+    EXPECT_EQ(temperature("TC0P"), 52.0);
+    EXPECT_EQ(temperature("TM0P"), 36.0);
+    EXPECT_EQ(SMCKit::readData(SMCKey{fourCharCode("TG0P"), DataTypes::SP78}).error(),
+              SMCError::keyNotFound(QStringLiteral("TG0P")));
+    const auto unreadable = dynamic_cast<const SMCKeyTableDriver&>(*driver).unreadable();
+    EXPECT_EQ(unreadable.at(fourCharCode("TB0T")), QStringLiteral("/sys/class/hwmon/hwmon1/temp1_input"));
+    EXPECT_EQ(unreadable.at(fourCharCode("TG0P")), QStringLiteral("/sys/class/hwmon/hwmon2/temp1_input"));
+
+    // Awake again: present on the next probe, and no longer listed as unreadable.
+    root.write(QStringLiteral("sys/class/hwmon/hwmon2/temp1_input"), "45000\n");
+    EXPECT_EQ(temperature("TG0P"), 45.0);
+    EXPECT_EQ(dynamic_cast<const SMCKeyTableDriver&>(*driver).unreadable().count(fourCharCode("TG0P")), 0u);
 }
 
 TEST(HwmonEncoding, Sp78AndFltDecodeBackToTheReading) {

@@ -229,19 +229,24 @@ SMCExpected<std::shared_ptr<SMCDriver>> openHwmonSMCDriver(const Sysroot& root) 
     SMCKeyTable table;
     for (const HwmonKeySource& source : hwmonKeySources(root)) {
         switch (source.kind) {
+        // A sensor file that cannot be read now (EIO from a sleeping drive or GPU, a value that is
+        // not a number, a file gone) makes that sensor absent for this read, not the SMC broken.
         case HwmonKeySource::Kind::milliCelsius:
-            table.emplace(source.key,
-                          SMCKeyEntry{DataTypes::SP78, [root, path = source.path]() -> std::optional<QByteArray> {
-                                          const auto value = readInteger(root, path);
-                                          return value ? std::optional(encodeSP78(*value)) : std::nullopt;
-                                      }});
+            table.emplace(source.key, SMCKeyEntry{DataTypes::SP78,
+                                                  [root, path = source.path]() -> std::optional<QByteArray> {
+                                                      const auto value = readInteger(root, path);
+                                                      return value ? std::optional(encodeSP78(*value)) : std::nullopt;
+                                                  },
+                                                  true, source.path});
             break;
         case HwmonKeySource::Kind::rpm:
-            table.emplace(source.key,
-                          SMCKeyEntry{DataTypes::FLT, [root, path = source.path]() -> std::optional<QByteArray> {
-                                          const auto value = readInteger(root, path);
-                                          return value ? std::optional(encodeFLT(float(*value))) : std::nullopt;
-                                      }});
+            table.emplace(source.key, SMCKeyEntry{DataTypes::FLT,
+                                                  [root, path = source.path]() -> std::optional<QByteArray> {
+                                                      const auto value = readInteger(root, path);
+                                                      return value ? std::optional(encodeFLT(float(*value)))
+                                                                   : std::nullopt;
+                                                  },
+                                                  true, source.path});
             break;
         case HwmonKeySource::Kind::noLimit:
             table.emplace(source.key, SMCKeyEntry{DataTypes::FLT, [] { return std::optional(encodeFLT(0.0f)); }});
