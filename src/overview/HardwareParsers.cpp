@@ -42,13 +42,23 @@ QString boardIdFromIoreg(const QByteArray& output) {
 QList<MemoryModule> parseMemoryReport(const QByteArray& json) {
     const QJsonObject report = QJsonDocument::fromJson(json).object();
     const QJsonObject entry = report.value(QStringLiteral("SPMemoryDataType")).toArray().at(0).toObject();
+    auto text = [](const QJsonObject& object, const char* key) { return object.value(QLatin1String(key)).toString(); };
     QList<MemoryModule> modules;
-    for (const QJsonValue& item : entry.value(QStringLiteral("_items")).toArray()) {
-        const QJsonObject module = item.toObject();
-        modules.append(MemoryModule{module.value(QStringLiteral("dimm_manufacturer")).toString(),
-                                    module.value(QStringLiteral("dimm_size")).toString(),
-                                    module.value(QStringLiteral("dimm_speed")).toString(),
-                                    module.value(QStringLiteral("dimm_type")).toString()});
+    const QJsonValue items = entry.value(QStringLiteral("_items"));
+    if (items.isArray()) {
+        for (const QJsonValue& item : items.toArray()) {
+            const QJsonObject module = item.toObject();
+            modules.append(MemoryModule{text(module, "dimm_manufacturer"), text(module, "dimm_size"),
+                                        text(module, "dimm_speed"), text(module, "dimm_type")});
+        }
+        return modules;
+    }
+    // Apple silicon: the memory is one package beside the processor, described by the entry itself,
+    // with its size under the data type's own name.
+    const MemoryModule package{text(entry, "dimm_manufacturer"), text(entry, "SPMemoryDataType"),
+                               text(entry, "dimm_speed"), text(entry, "dimm_type")};
+    if (!package.manufacturer.isEmpty() || !package.size.isEmpty() || !package.type.isEmpty()) {
+        modules.append(package);
     }
     return modules;
 }

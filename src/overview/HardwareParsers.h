@@ -21,7 +21,9 @@ QString boardIdFromIoreg(const QByteArray& output);
 
 // The modules of a `system_profiler SPMemoryDataType -json` report: the "_items" of the first
 // "SPMemoryDataType" entry, with dimm_manufacturer, dimm_size, dimm_speed and dimm_type (a
-// missing or non-text entry is empty). A report that is not a JSON object has no modules.
+// missing or non-text entry is empty). On Apple silicon the entry has no "_items" and is itself
+// the one module, with its size under "SPMemoryDataType" (and no speed); such an entry with none
+// of manufacturer, size and type has no module. A report that is not a JSON object has no modules.
 QList<MemoryModule> parseMemoryReport(const QByteArray& json);
 
 // What `smartctl -a` (versions 5.4x to 7.x) says about a disk's identity, for every device class.

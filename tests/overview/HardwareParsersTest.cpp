@@ -124,7 +124,8 @@ TEST(MemoryReport, OtherManufacturersAreShownUnchanged) {
 TEST(MemoryReport, ReportsWithoutModulesLeaveOnlyTheSeparators) {
     for (const QByteArray& report :
          {QByteArray("not json"), QByteArray("[1, 2]"), QByteArray("{\"SPMemoryDataType\": 3}"),
-          QByteArray("{\"SPMemoryDataType\": [{\"SPMemoryDataType\": \"16 GB\"}]}")}) {
+          QByteArray("{\"SPMemoryDataType\": [{\"_items\": []}]}"),
+          QByteArray("{\"SPMemoryDataType\": [{\"_name\": \"memory\", \"SPMemoryDataType\": 16}]}")}) {
         const MemorySummary summary = summarizeMemory(parseMemoryReport(report));
         EXPECT_EQ(summary.rowText, QStringLiteral("    x")) << report.constData();
         EXPECT_EQ(summary.totalSize, 0);
@@ -142,6 +143,34 @@ TEST(MemoryReport, MissingOrOddEntriesReadAsEmptyText) {
     const MemorySummary summary = summarizeMemory(modules);
     EXPECT_EQ(summary.totalSize, 4 + 2 + 512); // every number in the size texts counts
     EXPECT_EQ(summary.rowText, QStringLiteral("Kingston 2x 512 MB   x2"));
+}
+
+TEST(MemoryReport, AppleSiliconReportIsOneModule) {
+    struct Row {
+        const char* name;
+        QByteArray report;
+        MemoryModule module;
+        const char* rowText;
+        qint64 totalSize;
+    };
+    const Row rows[] = {
+        {"Recorded shape", readFixture(QStringLiteral("overview/system-profiler-memory-apple-silicon.json")),
+         MemoryModule{"Hynix", "16 GB", "", "LPDDR5"}, "Hynix 16 GB LPDDR5  x1", 16},
+        {"Size only", R"({"SPMemoryDataType": [{"SPMemoryDataType": "8 GB"}]})", MemoryModule{"", "8 GB", "", ""},
+         " 8 GB   x1", 8},
+        {"Later entries ignored",
+         R"({"SPMemoryDataType": [{"dimm_manufacturer": "Micron", "dimm_type": "LPDDR4", "SPMemoryDataType": "8 GB"},
+                                  {"dimm_manufacturer": "Samsung", "SPMemoryDataType": "8 GB"}]})",
+         MemoryModule{"Micron", "8 GB", "", "LPDDR4"}, "Micron 8 GB LPDDR4  x1", 8},
+    };
+    for (const Row& row : rows) {
+        const QList<MemoryModule> modules = parseMemoryReport(row.report);
+        EXPECT_EQ(modules, QList<MemoryModule>{row.module}) << row.name;
+        const MemorySummary summary = summarizeMemory(modules);
+        EXPECT_EQ(summary.rowText, QLatin1String(row.rowText)) << row.name;
+        EXPECT_EQ(summary.totalSize, row.totalSize) << row.name;
+        EXPECT_EQ(summary.moduleCount, 1) << row.name;
+    }
 }
 
 TEST(VersionText, JoinsVersionAndBuildWithoutASpace) {
