@@ -4,8 +4,8 @@
 #include "api/MDRequest.h"
 #include "api/UploadParameters.h"
 #include "cli/Options.h"
-#include "overview/HardwareKeys.h"
 #include "overview/HardwareOverview.h"
+#include "util/StoredKeys.h"
 #include "util/UserDefaults.h"
 
 #include <QEventLoop>
@@ -45,14 +45,15 @@ ReportAnswer sendDeviceReport(const Parameters& parameters) {
 
 QJsonObject storedKeys(const UserDefaults& defaults) {
     QJsonObject object;
-    for (const char* key : {keys::kCpuName, keys::kGpuName, keys::kMemName, keys::kHddName, keys::kMemSpeed}) {
-        if (defaults.contains(QLatin1String(key))) {
-            object.insert(QLatin1String(key), defaults.string(QLatin1String(key)));
+    for (const TextKey& key :
+         {StoredKeys::cpuName, StoredKeys::gpuName, StoredKeys::memName, StoredKeys::hddName, StoredKeys::memSpeed}) {
+        if (defaults.contains(key.name)) {
+            object.insert(key.name, readStored(defaults, key));
         }
     }
-    for (const char* key : {keys::kMemSize, keys::kMemChannel}) {
-        if (defaults.contains(QLatin1String(key))) {
-            object.insert(QLatin1String(key), defaults.integer(QLatin1String(key)));
+    for (const IntegerKey& key : {StoredKeys::memSize, StoredKeys::memChannel}) {
+        if (defaults.contains(key.name)) {
+            object.insert(key.name, readStored(defaults, key));
         }
     }
     return object;
