@@ -6,6 +6,13 @@
 
 namespace tarvik {
 
+SMCKeyEntry::SMCKeyEntry(DataType type, std::function<std::optional<QByteArray>()> read, bool absentWhenUnreadable,
+                         QString source)
+    : type(type)
+    , read(std::move(read))
+    , absentWhenUnreadable(absentWhenUnreadable)
+    , source(std::move(source)) {}
+
 SMCKeyTableDriver::SMCKeyTableDriver(SMCKeyTable table)
     : m_table(std::move(table)) {}
 
@@ -24,18 +31,35 @@ SMCDriverAnswer SMCKeyTableDriver::call(quint32 selector, const QByteArray& inpu
         output.result = static_cast<quint8>(Result::kSMCKeyNotFound);
         return SMCDriverAnswer{0, *output.serialise(layout)};
     }
-    output.keyInfo.dataSize = entry->second.type.size;
-    output.keyInfo.dataType = entry->second.type.type;
-    if (operation == static_cast<quint8>(Selector::kSMCReadKey)) {
-        const std::optional<QByteArray> bytes = entry->second.read ? entry->second.read() : std::nullopt;
+    const SMCKeyEntry& key = entry->second;
+    if (operation == static_cast<quint8>(Selector::kSMCReadKey) || key.absentWhenUnreadable) {
+        const std::optional<QByteArray> bytes = key.read ? key.read() : std::nullopt;
+        if (key.absentWhenUnreadable) {
+            std::lock_guard lock(m_mutex);
+            if (bytes) {
+                m_unreadable.erase(request->key);
+            } else {
+                m_unreadable[request->key] = key.source;
+            }
+        }
         if (!bytes) {
-            output.result = static_cast<quint8>(Result::kSMCError);
+            output.result = static_cast<quint8>(key.absentWhenUnreadable ? Result::kSMCKeyNotFound : Result::kSMCError);
             return SMCDriverAnswer{0, *output.serialise(layout)};
         }
-        std::copy_n(bytes->constData(), std::min<qsizetype>(bytes->size(), output.bytes.size()), output.bytes.begin());
+        if (operation == static_cast<quint8>(Selector::kSMCReadKey)) {
+            std::copy_n(bytes->constData(), std::min<qsizetype>(bytes->size(), output.bytes.size()),
+                        output.bytes.begin());
+        }
     }
+    output.keyInfo.dataSize = key.type.size;
+    output.keyInfo.dataType = key.type.type;
     output.result = static_cast<quint8>(Result::kSMCSuccess);
     return SMCDriverAnswer{0, *output.serialise(layout)};
+}
+
+std::map<FourCharCode, QString> SMCKeyTableDriver::unreadable() const {
+    std::lock_guard lock(m_mutex);
+    return m_unreadable;
 }
 
 } // namespace tarvik
