@@ -3,8 +3,8 @@
 #include "api/ApiConfig.h"
 #include "api/MDRequest.h"
 #include "api/ReplyWait.h"
-#include "api/UploadParameters.h"
 #include "cli/Options.h"
+#include "overview/DeviceReport.h"
 #include "overview/HardwareOverview.h"
 #include "util/StoredKeys.h"
 #include "util/UserDefaults.h"
@@ -63,9 +63,9 @@ int OverviewCommand::execute(const QStringList& arguments, Services& services, Q
     const QList<HardwareRow> rows = hardwareRows(overview);
     std::optional<MDRequest::Reply> answer;
     if (sendReport) {
-        const Parameters parameters = deviceReportParameters(*services.hardwareInfo, *services.defaults);
-        answer = waitForReply(
-            [&parameters](MDRequest::ReplyHandler handler) { MDRequest::postConfig(parameters, std::move(handler)); });
+        answer = waitForReply([&services](MDRequest::ReplyHandler handler) {
+            sendDeviceReport(*services.hardwareInfo, *services.defaults, std::move(handler));
+        });
     }
 
     if (json) {
