@@ -45,9 +45,9 @@ TEST(ScoreUpload, EachCompletedRunOfTheAllTestSendsItsUpload) {
     test::TestBundle bundle;
     bundle.tool(QStringLiteral("7z"), test::sevenZipScript(test::roundSevenZipReports()));
     bundle.tool(QStringLiteral("memory_profiler"), test::memoryProfilerScript());
-    bundle.defaults.setString(ScoreKeys::cpuName, QStringLiteral("Test CPU 3.2 GHz"));
-    bundle.defaults.setInteger(ScoreKeys::memSize, 16);
-    bundle.defaults.setInteger(ScoreKeys::memChannel, 2);
+    bundle.defaults.setString(StoredKeys::cpuName.name, QStringLiteral("Test CPU 3.2 GHz"));
+    bundle.defaults.setInteger(StoredKeys::memSize.name, 16);
+    bundle.defaults.setInteger(StoredKeys::memChannel.name, 2);
     test::RunRecorder recorder;
     {
         BenchmarkController controller(bundle.environment(), recorder);
