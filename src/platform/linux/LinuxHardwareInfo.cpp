@@ -158,7 +158,7 @@ QString LinuxHardwareInfo::osVersion() {
 }
 
 QString LinuxHardwareInfo::processorBrand() {
-    const auto cpuinfo = m_root.readFile(QStringLiteral("/proc/cpuinfo"));
+    const auto cpuinfo = m_root.readFile(QStringLiteral("/proc/cpuinfo"), Sysroot::kTableLimit);
     return cpuinfo ? parseCpuinfoBrand(*cpuinfo) : QString();
 }
 
@@ -193,7 +193,7 @@ QStringList LinuxHardwareInfo::graphicsNames() {
 }
 
 QList<MemoryModule> LinuxHardwareInfo::memoryModules() {
-    const auto table = m_root.readFile(QStringLiteral("/sys/firmware/dmi/tables/DMI"));
+    const auto table = m_root.readFile(QStringLiteral("/sys/firmware/dmi/tables/DMI"), Sysroot::kTableLimit);
     return table ? parseSmbiosMemoryDevices(*table) : QList<MemoryModule>();
 }
 
@@ -207,7 +207,7 @@ QStringList LinuxHardwareInfo::displayNames() {
         if (m_root.readLine(drm + connector + QStringLiteral("/status")) != QStringLiteral("connected")) {
             continue;
         }
-        const auto edid = m_root.readFile(drm + connector + QStringLiteral("/edid"));
+        const auto edid = m_root.readFile(drm + connector + QStringLiteral("/edid"), Sysroot::kTableLimit);
         if (const auto name = edid ? parseEdidProductName(*edid) : std::nullopt) {
             names.append(*name);
         }
