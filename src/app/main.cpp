@@ -1,6 +1,6 @@
 #include "app/AppDelegate.h"
 #include "app/DisplayCheck.h"
-#include "app/Fonts.h"
+#include "widgets/Fonts.h"
 #include "app/MainWindow.h"
 #include "bench/WorkFolder.h"
 #include "platform/Services.h"

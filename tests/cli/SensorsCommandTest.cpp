@@ -1,5 +1,5 @@
 #include "cli/Command.h"
-#include "platform/RecordedSMCDriver.h"
+#include "smc/RecordedSMCDriver.h"
 #include "platform/linux/HwmonSMCDriver.h"
 #include "smc/SMCKit.h"
 

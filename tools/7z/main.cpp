@@ -1,5 +1,5 @@
 // 7z: the bundle's benchmark compressor. Runs the system's 7-Zip benchmark with the same
-// arguments, passes its report through and adds the classic report lines (ClassicReport.h).
+// arguments, passes its report through and adds the cipher benchmark's total line (ClassicReport.h).
 // Termination requests (SIGTERM, SIGINT, SIGHUP) are forwarded to 7-Zip, so ending this tool ends
 // the benchmark as well.
 #include "ClassicReport.h"

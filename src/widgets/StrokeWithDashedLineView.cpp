@@ -1,6 +1,6 @@
-#include "app/StrokeWithDashedLineView.h"
+#include "widgets/StrokeWithDashedLineView.h"
 
-#include "app/Colors.h"
+#include "widgets/Colors.h"
 
 #include <QPainter>
 #include <QPen>

@@ -1,4 +1,4 @@
-#include "app/BaseTableView.h"
+#include "widgets/BaseTableView.h"
 
 #include <QHeaderView>
 

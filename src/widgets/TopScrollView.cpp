@@ -1,4 +1,4 @@
-#include "app/TopScrollView.h"
+#include "widgets/TopScrollView.h"
 
 #include <QScrollBar>
 

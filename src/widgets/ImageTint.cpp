@@ -1,4 +1,4 @@
-#include "app/ImageTint.h"
+#include "widgets/ImageTint.h"
 
 #include <QPainter>
 

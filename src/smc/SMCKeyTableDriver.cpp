@@ -1,4 +1,4 @@
-#include "platform/SMCKeyTableDriver.h"
+#include "smc/SMCKeyTableDriver.h"
 
 #include "smc/SMCParamStruct.h"
 

@@ -1,4 +1,4 @@
-#include "app/SystemStateTextFieldCell.h"
+#include "state/ui/SystemStateTextFieldCell.h"
 
 #include <QPainter>
 

@@ -1,8 +1,24 @@
-#include "app/Appearance.h"
+#include "widgets/Appearance.h"
 
 #include <QColor>
 
 namespace tarvik {
+
+namespace {
+const OSAppearance* appearanceSource = nullptr;
+}
+
+OSAppearance currentAppearance() {
+    return appearanceSource != nullptr ? *appearanceSource : OSAppearance::light;
+}
+
+void setCurrentAppearanceSource(const OSAppearance* source) {
+    appearanceSource = source;
+}
+
+const OSAppearance* currentAppearanceSource() {
+    return appearanceSource;
+}
 
 OSAppearance appearanceOf(const QPalette& palette) {
     const int window = palette.color(QPalette::Active, QPalette::Window).lightness();

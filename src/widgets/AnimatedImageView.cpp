@@ -1,6 +1,6 @@
-#include "app/AnimatedImageView.h"
+#include "widgets/AnimatedImageView.h"
 
-#include "app/Artwork.h"
+#include "widgets/Artwork.h"
 
 #include <QMovie>
 #include <QPainter>

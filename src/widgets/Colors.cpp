@@ -1,4 +1,4 @@
-#include "app/Colors.h"
+#include "widgets/Colors.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/SMCKeyTableDriver.h"
+#include "smc/SMCKeyTableDriver.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "platform/RecordedSMCDriver.h"
+#include "smc/RecordedSMCDriver.h"
 
 #include <QFile>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "app/ColorView.h"
+#include "widgets/ColorView.h"
 
 #include <QPainter>
 
