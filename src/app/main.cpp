@@ -1,10 +1,13 @@
 #include "app/AppDelegate.h"
 #include "app/DisplayCheck.h"
 #include "app/Fonts.h"
+#include "app/MainSplitViewController.h"
+#include "app/MainViewController.h"
 #include "app/MainWindow.h"
 #include "platform/Services.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 
 #include <cstdio>
 
@@ -13,11 +16,26 @@ int main(int argc, char* argv[]) {
         std::fputs(tarvik::noDisplayMessage().toLocal8Bit().constData(), stderr);
         return 1;
     }
-    // The ranking page's web view shares its graphics contexts with the window.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarvik"));
     QApplication::setApplicationVersion(QStringLiteral(TARVIK_VERSION));
+
+    QCommandLineParser parser;
+    const QStringList pages = {QStringLiteral("home"), QStringLiteral("bench"), QStringLiteral("state"),
+                               QStringLiteral("rank")};
+    const QCommandLineOption pageOption(QStringLiteral("page"),
+                                        QStringLiteral("The page the window opens on: home, bench, state or rank."),
+                                        QStringLiteral("page"), QStringLiteral("home"));
+    parser.addOption(pageOption);
+    parser.addHelpOption();
+    parser.process(app);
+    const int page = static_cast<int>(pages.indexOf(parser.value(pageOption)));
+    if (page < 0) {
+        std::fprintf(stderr, "tarvik: unknown page \"%s\" (home, bench, state or rank)\n",
+                     qPrintable(parser.value(pageOption)));
+        return 2;
+    }
+
     tarvik::applyApplicationFont();
 
     // The appearance is read before the window is built, so every page made from here on sees it.
@@ -26,6 +44,9 @@ int main(int argc, char* argv[]) {
 
     tarvik::Services services = tarvik::platformServices();
     tarvik::MainWindow window(services);
+    if (page > 0) {
+        window.splitViewController()->sideBar()->selectRow(page);
+    }
     window.show();
     return QApplication::exec();
 }

@@ -1,5 +1,6 @@
 #include "bench/ScoreUpload.h"
 
+#include "api/ConnectionState.h"
 #include "util/UserDefaults.h"
 
 namespace tarvik {
@@ -48,7 +49,14 @@ bool sendScoreUpload(const RunOutcome& outcome, const UserDefaults& defaults, MD
     if (!failure) {
         failure = [](int, const QString&) {};
     }
-    MDRequest::postScore(*parameters, std::move(success), std::move(failure));
+    // The ranking page reloads on its next showing once the server has taken a score.
+    MDRequest::postScore(
+        *parameters,
+        [success = std::move(success)] {
+            ConnectionState::instance().noteScoreUploaded();
+            success();
+        },
+        std::move(failure));
     return true;
 }
 
