@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -88,9 +89,11 @@ bool RankViewProcess::start(const QString& program, const QStringList& arguments
     if (::access(path.constData(), X_OK) != 0) {
         return fail(QStringLiteral("%1: %2").arg(program, QString::fromLocal8Bit(std::strerror(errno))));
     }
+    // The program's input is a socket, so that writing to a program that has ended gives an
+    // error instead of a SIGPIPE that would end this process.
     int toChild[2];
     int fromChild[2];
-    if (::pipe2(toChild, O_CLOEXEC) != 0) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, toChild) != 0) {
         return fail(QString::fromLocal8Bit(std::strerror(errno)));
     }
     if (::pipe2(fromChild, O_CLOEXEC) != 0) {
@@ -162,6 +165,7 @@ bool RankViewProcess::start(const QString& program, const QStringList& arguments
     }
     m_pid = pid;
     m_input = toChild[1];
+    ::shutdown(m_input, SHUT_RD);
     m_output = fromChild[0];
     ::fcntl(m_output, F_SETFL, ::fcntl(m_output, F_GETFL) | O_NONBLOCK);
     m_finishing = false;
@@ -200,7 +204,7 @@ void RankViewProcess::send(const QByteArray& line) {
     const QByteArray data = line + '\n';
     qsizetype written = 0;
     while (written < data.size()) {
-        const ssize_t n = ::write(m_input, data.constData() + written, size_t(data.size() - written));
+        const ssize_t n = ::send(m_input, data.constData() + written, size_t(data.size() - written), MSG_NOSIGNAL);
         if (n < 0 && errno == EINTR) {
             continue;
         }

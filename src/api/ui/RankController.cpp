@@ -81,6 +81,9 @@ QString rankFailureText(const QString& reason) {
     if (kind == QStringLiteral("certificate")) {
         return RankController::tr("数据中心的证书无效。");
     }
+    if (kind == QStringLiteral("connection") && code == -102) {
+        return RankController::tr("数据中心拒绝了连接。");
+    }
     if (kind == QStringLiteral("connection") || kind == QStringLiteral("http")) {
         return RankController::tr("无法连接到数据中心（错误 %1）。").arg(code);
     }
