@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyleFactory>
+#include <QTcpServer>
 #include <QWindow>
 
 #include <cstdio>
@@ -174,7 +175,12 @@ int main(int argc, char* argv[]) {
     sideBar->selectRow(3);
     if (auto* rank = qobject_cast<tarvik::RankController*>(window.splitViewController()->item(1))) {
         const QByteArray base = qgetenv("TARVIK_API_BASE");
-        qputenv("TARVIK_API_BASE", "http://127.0.0.1:9");
+        // A port on loopback where nothing listens.
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        const quint16 deadPort = probe.serverPort();
+        probe.close();
+        qputenv("TARVIK_API_BASE", QStringLiteral("http://127.0.0.1:%1").arg(deadPort).toUtf8());
         rank->retry();
         waitFor(15000, [rank] { return rank->state() == tarvik::RankController::State::failed; });
         waitFor(300);
