@@ -45,9 +45,9 @@ int deadPort() {
 // answers only when released; `port` 0 takes any free port.
 class RankServer {
 public:
-    explicit RankServer(bool hold = false, int port = 0)
+    explicit RankServer(bool hold = false, int port = 0, int status = 200)
         : m_hold(hold) {
-        m_server.Get(R"(/rank/.*)", [this](const httplib::Request& request, httplib::Response& response) {
+        m_server.Get(R"(/rank/.*)", [this, status](const httplib::Request& request, httplib::Response& response) {
             {
                 std::lock_guard lock(m_mutex);
                 m_targets.push_back(request.target);
@@ -56,6 +56,7 @@ public:
                 std::unique_lock lock(m_mutex);
                 m_released.wait_for(lock, std::chrono::seconds(20), [this] { return m_release; });
             }
+            response.status = status;
             response.set_content("<html><body style='background:#08f'>rank</body></html>", "text/html");
         });
         // One request per connection, so that stopping does not wait out a kept-alive one.
@@ -212,6 +213,18 @@ TEST(RankControllerTest, ServerDownShowsTheFailedStateAndTheRetryLoadsOnceItIsBa
     EXPECT_FALSE(page.retryButton()->isVisible());
     EXPECT_EQ(server.targets().size(), 1u);
     EXPECT_EQ(ConnectionState::instance().reach(), ConnectionState::Reach::connected);
+}
+
+// A server that answers with an error has not given the ranking: its page is not shown as one.
+TEST(RankControllerTest, AnErrorAnswerShowsTheFailedStateWithTheStatus) {
+    RankServer server(false, 0, 503);
+    ScopedEnv base("TARVIK_API_BASE", server.base().toUtf8());
+    AppDelegate delegate;
+    RankController page(nullptr, options());
+    page.show();
+    ASSERT_TRUE(waitUntil([&] { return page.state() != State::loading; }, 30000));
+    EXPECT_EQ(page.state(), State::failed);
+    EXPECT_EQ(page.stateDetail()->text().section(u'\n', 0, 0), QStringLiteral("数据中心返回了错误（HTTP 503）。"));
 }
 
 TEST(RankControllerTest, ALoadWithoutAnswerFailsAtTheTimeOut) {

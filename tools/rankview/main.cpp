@@ -16,6 +16,13 @@
 #include <cstdio>
 #include <cstring>
 
+// The web engine's own code frees some objects through a sized delete of another size, which
+// AddressSanitizer reports when a view is destroyed in a sanitizer build; none of it is ours (nor
+// fixable here), so that one check is off in this program. Every other check stays on.
+extern "C" const char* __asan_default_options() {
+    return "new_delete_type_mismatch=0";
+}
+
 namespace {
 
 const char kUsage[] = "usage: rankview [--window ID] [--snapshots]\n"
