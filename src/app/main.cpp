@@ -1,13 +1,16 @@
 #include "app/AppDelegate.h"
 #include "app/DisplayCheck.h"
-#include "app/Fonts.h"
 #include "app/MainSplitViewController.h"
 #include "app/MainViewController.h"
 #include "app/MainWindow.h"
+#include "bench/WorkFolder.h"
 #include "platform/Services.h"
+#include "util/Dispatch.h"
+#include "widgets/Fonts.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
 
 #include <cstdio>
 
@@ -37,6 +40,8 @@ int main(int argc, char* argv[]) {
     }
 
     tarvik::applyApplicationFont();
+    // A disk benchmark of a run that was killed may have left its work folder, gigabytes of it.
+    tarvik::runInBackground([] { tarvik::WorkFolder::removeLeftover(QDir::homePath()); });
 
     // The appearance is read before the window is built, so every page made from here on sees it.
     tarvik::AppDelegate delegate;

@@ -34,6 +34,10 @@ std::optional<Parameters> scoreUploadParameters(const RunOutcome& outcome, const
 
 bool sendScoreUpload(const RunOutcome& outcome, const UserDefaults& defaults, MDRequest::SuccessHandler success,
                      MDRequest::FailureHandler failure) {
+    return sendScoreUpload(outcome, defaults, MDRequest::splitHandler(std::move(success), std::move(failure)));
+}
+
+bool sendScoreUpload(const RunOutcome& outcome, const UserDefaults& defaults, MDRequest::ReplyHandler handler) {
     if (outcome.status != RunStatus::completed) {
         return false;
     }
@@ -42,21 +46,15 @@ bool sendScoreUpload(const RunOutcome& outcome, const UserDefaults& defaults, MD
     if (!parameters) {
         return false;
     }
-    // The endpoint's callers always pass both handlers.
-    if (!success) {
-        success = [] {};
-    }
-    if (!failure) {
-        failure = [](int, const QString&) {};
-    }
     // The ranking page reloads on its next showing once the server has taken a score.
-    MDRequest::postScore(
-        *parameters,
-        [success = std::move(success)] {
+    MDRequest::postScore(*parameters, [handler = std::move(handler)](const MDRequest::Reply& reply) {
+        if (reply.kind == MDRequest::Reply::Kind::accepted) {
             ConnectionState::instance().noteScoreUploaded();
-            success();
-        },
-        std::move(failure));
+        }
+        if (handler) {
+            handler(reply);
+        }
+    });
     return true;
 }
 

@@ -4,7 +4,7 @@
 #include "api/RankViewProcess.h"
 #include "api/ui/RankController.h"
 #include "app/AppDelegate.h"
-#include "app/BaseTableView.h"
+#include "widgets/BaseTableView.h"
 #include "app/MainSplitViewController.h"
 #include "app/MainViewController.h"
 #include "app/TitleBarButtons.h"

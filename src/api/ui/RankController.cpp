@@ -3,10 +3,9 @@
 #include "api/ApiConfig.h"
 #include "api/ConnectionState.h"
 #include "api/RankViewProcess.h"
-#include "app/AppDelegate.h"
-#include "app/Colors.h"
-#include "app/Fonts.h"
 #include "util/Bundle.h"
+#include "widgets/Colors.h"
+#include "widgets/Fonts.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -237,7 +236,7 @@ void RankController::startView() {
 }
 
 void RankController::load() {
-    m_requestedUrl = rankPageUrl(AppDelegate::currentAppearance());
+    m_requestedUrl = rankPageUrl(currentAppearance());
     m_loadedUploads = ConnectionState::instance().uploadCount();
     setState(State::loading, tr("正在加载排行榜…"));
     m_process->load(m_requestedUrl.toString(QUrl::FullyEncoded));
