@@ -1,5 +1,6 @@
 #include "bench/ScoreUpload.h"
 
+#include "api/ConnectionState.h"
 #include "util/UserDefaults.h"
 
 namespace tarvik {
@@ -45,7 +46,15 @@ bool sendScoreUpload(const RunOutcome& outcome, const UserDefaults& defaults, MD
     if (!parameters) {
         return false;
     }
-    MDRequest::postScore(*parameters, std::move(handler));
+    // The ranking page reloads on its next showing once the server has taken a score.
+    MDRequest::postScore(*parameters, [handler = std::move(handler)](const MDRequest::Reply& reply) {
+        if (reply.kind == MDRequest::Reply::Kind::accepted) {
+            ConnectionState::instance().noteScoreUploaded();
+        }
+        if (handler) {
+            handler(reply);
+        }
+    });
     return true;
 }
 
