@@ -18,11 +18,11 @@ public:
     static QString configPath() { return QStringLiteral("/mac/config/info.ashx"); }
     static QString scorePath() { return QStringLiteral("/mac/score/info.ashx"); }
 
-    // Set "fr" to "macOS", log the parameters and POST them to the endpoint below the server's
-    // base address. An answer whose "code" is the number 1 calls `success`; any other JSON answer
-    // calls `failure` with its "code" (0 unless an integer) and "msg" (empty unless text); no
-    // answer or one that is not JSON calls `failure` with (500, "服务器异常"). Handlers run on the
-    // main thread.
+    // Set "fr" to "macOS", add the device's public key and its signature over every field (see
+    // DeviceKey; left out when the key cannot be had), log the parameters and POST them to the endpoint below the
+    // server's base address. An answer whose "code" is the number 1 calls `success`; any other JSON answer calls
+    // `failure` with its "code" (0 unless an integer) and "msg" (empty unless text); no answer or one that is not JSON
+    // calls `failure` with (500, "服务器异常"). Handlers run on the main thread.
     static void postConfig(Parameters parameters, SuccessHandler success, FailureHandler failure);
     static void postScore(Parameters parameters, SuccessHandler success, FailureHandler failure);
 
