@@ -100,16 +100,16 @@ std::optional<Doubt> suspicion(const ScoreUpload& upload) {
     return std::nullopt;
 }
 
-QList<std::pair<RankBoard, qint64>> boardFigures(const ScoreUpload& upload) {
+QList<std::pair<Board, qint64>> boardFigures(const ScoreUpload& upload) {
     if (const auto* cpu = std::get_if<CpuUpload>(&upload)) {
-        return {{RankBoard::CpuMulti, cpu->totalscore}, {RankBoard::CpuSingle, cpu->singlecore}};
+        return {{Board::CpuMulti, cpu->totalscore}, {Board::CpuSingle, cpu->singlecore}};
     }
     if (const auto* memory = std::get_if<MemoryUpload>(&upload)) {
-        return {{RankBoard::Memory, memory->totalscore}};
+        return {{Board::Memory, memory->totalscore}};
     }
     const auto& all = std::get<AllTestUpload>(upload);
-    return {{RankBoard::AllTest, all.cpuscore + all.videoscore + all.memoryscore + all.diskscore},
-            {RankBoard::Disk, all.diskscore}};
+    return {{Board::Overall, all.cpuscore + all.videoscore + all.memoryscore + all.diskscore},
+            {Board::Disk, all.diskscore}};
 }
 
 bool farFromModel(qint64 value, QList<qint64> sample, int minimumDevices, double threshold) {

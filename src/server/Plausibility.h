@@ -38,7 +38,7 @@ std::optional<Doubt> impossibility(const ScoreUpload& upload);
 std::optional<Doubt> suspicion(const ScoreUpload& upload);
 
 // The boards a result enters and its figure on each.
-QList<std::pair<RankBoard, qint64>> boardFigures(const ScoreUpload& upload);
+QList<std::pair<Board, qint64>> boardFigures(const ScoreUpload& upload);
 
 // Whether `value` lies far from a model's other results: more than `threshold` robust standard
 // deviations (1.4826 x the median absolute deviation, at least 2 % of the median) from their

@@ -69,22 +69,20 @@ struct AllTestUpload {
 
 using ScoreUpload = std::variant<CpuUpload, MemoryUpload, AllTestUpload>;
 
-// How the server judged a stored result. Only ranked results enter the boards; a quarantined one
-// carries a reason code and is listed for an operator.
-struct Standing {
-    bool ranked = true;
-    QString quarantineReason;
-    // The client's own grade of the run ("valid", "degraded", "invalid"), empty when not sent.
-    QString grade;
+// The ranking boards, each keeping every device's best ranked result.
+enum class Board {
+    Overall = 0,
+    CpuMulti = 1,
+    CpuSingle = 2,
+    Memory = 3,
+    Disk = 4,
 };
 
-// The boards a result can enter.
-enum class RankBoard {
-    AllTest,
-    CpuMulti,
-    CpuSingle,
-    Memory,
-    Disk,
+// How a stored result counts: a result that is not ranked (quarantined, with the reason why, or
+// unsigned, or graded below valid by its client) is kept but never enters a board.
+struct ResultStanding {
+    bool ranked = true;
+    QString quarantineReason;
 };
 
 // The ranked results of one processor model on one board: one figure per device (its best).

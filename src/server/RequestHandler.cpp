@@ -153,9 +153,9 @@ public:
         if (const auto doubt = impossibility(upload)) {
             return refuse(note, {Refusal::Implausible, doubt->code + QStringLiteral(": ") + doubt->message});
         }
-        const Standing standing = judge(upload, auth);
+        const ResultStanding standing = judge(upload, auth);
         forgetOldNonces(now);
-        return finish(note, m_store.storeScore(upload, standing, now), standing);
+        return finish(note, m_store.storeScore(upload, now, standing), standing);
     }
 
     HttpResponse rankPage(RankTheme theme, RequestNote& note) {
@@ -275,10 +275,9 @@ private:
 
     // Ranked only when signed by the device's key, graded valid (or not graded) by the client, and
     // nothing about it calls for an operator's look.
-    Standing judge(const ScoreUpload& upload, const Authenticated& auth) {
-        Standing standing;
+    ResultStanding judge(const ScoreUpload& upload, const Authenticated& auth) {
+        ResultStanding standing;
         const Envelope& envelope = envelopeOf(upload);
-        standing.grade = envelope.grade;
         standing.ranked = auth.signedByDevice && (envelope.grade.isEmpty() || envelope.grade == u"valid");
         if (const auto doubt = suspicion(upload)) {
             standing.ranked = false;
@@ -308,7 +307,7 @@ private:
         }
     }
 
-    HttpResponse finish(RequestNote& note, StoreResult result, const Standing& standing) {
+    HttpResponse finish(RequestNote& note, StoreResult result, const ResultStanding& standing) {
         switch (result) {
         case StoreResult::Stored:
             if (!standing.quarantineReason.isEmpty()) {

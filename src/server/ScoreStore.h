@@ -32,15 +32,16 @@ public:
     // Keeps the latest report per device.
     virtual StoreResult storeDeviceReport(const DeviceReport& report, qint64 receivedAt) = 0;
     // Stores a result with the server's judgement of it; only ranked results enter the boards.
-    virtual StoreResult storeScore(const ScoreUpload& upload, const Standing& standing, qint64 receivedAt) = 0;
+    virtual StoreResult storeScore(const ScoreUpload& upload, qint64 receivedAt,
+                                   const ResultStanding& standing = {}) = 0;
     // The key bound to `uuid`, if any.
     virtual KeyLookup deviceKey(const QString& uuid) = 0;
     // Binds `key` to `uuid` unless a key is bound already (trust on first use), atomically across
     // servers sharing the store; answers the key bound afterwards: `key` or the earlier one.
     virtual KeyLookup bindDeviceKey(const QString& uuid, const QByteArray& key, qint64 boundAt) = 0;
     // The ranked results of processor model `cpuname` on `board`, one per device (its best), from
-    // at most `limit` devices, most recently active first.
-    virtual std::optional<ModelSample> modelSample(RankBoard board, const QString& cpuname, int limit) = 0;
+    // at most `limit` devices among the model's recent results.
+    virtual std::optional<ModelSample> modelSample(Board board, const QString& cpuname, int limit) = 0;
     // Quarantined results, newest first.
     virtual std::optional<QList<QuarantinedResult>> quarantined(int limit) = 0;
     // Forgets nonces whose request time is before `time`; requests that old are refused anyway.

@@ -80,10 +80,11 @@ const char kBoardMemory[] = TARVIK_BOARD_SQL("memory_scores", "totalscore");
 const char kBoardDisk[] = TARVIK_BOARD_SQL("alltest_scores", "diskscore");
 #undef TARVIK_BOARD_SQL
 
-// A model's ranked results on one board, each device's best, most recently active devices first.
+// A model's ranked results on one board, each device's best among the model's latest 5,000
+// results: the cost of a look stays bounded however many results a popular model gathers.
 #define TARVIK_MODEL_SQL(table, expression)                                                                            \
-    "SELECT MAX(" expression ") FROM " table " WHERE cpuname = ?1 AND ranked = 1 GROUP BY uuid "                       \
-    "ORDER BY MAX(id) DESC LIMIT ?2"
+    "SELECT MAX(figure) FROM (SELECT uuid, " expression " AS figure FROM " table                                       \
+    " WHERE cpuname = ?1 AND ranked = 1 ORDER BY id DESC LIMIT 5000) GROUP BY uuid LIMIT ?2"
 
 const char kModelAllTest[] = TARVIK_MODEL_SQL("alltest_scores", "cpuscore + videoscore + memoryscore + diskscore");
 const char kModelCpuMulti[] = TARVIK_MODEL_SQL("cpu_scores", "totalscore");
@@ -311,7 +312,7 @@ template <typename Insert> StoreResult storeWithNonce(Connection& db, const Enve
 }
 
 // Binds the columns every score table starts with.
-Use& bindEnvelope(Use& use, const Envelope& envelope, const Standing& standing, qint64 receivedAt) {
+Use& bindEnvelope(Use& use, const Envelope& envelope, const ResultStanding& standing, qint64 receivedAt) {
     return use.text(envelope.uuid)
         .text(envelope.ver)
         .text(envelope.userid)
@@ -320,7 +321,7 @@ Use& bindEnvelope(Use& use, const Envelope& envelope, const Standing& standing, 
         .integer(receivedAt)
         .integer(standing.ranked ? 1 : 0)
         .text(standing.quarantineReason)
-        .text(standing.grade);
+        .text(envelope.grade);
 }
 
 KeyLookup readKey(Connection& db, const QString& uuid) {
@@ -393,7 +394,7 @@ StoreResult SqliteStore::storeDeviceReport(const DeviceReport& report, qint64 re
     });
 }
 
-StoreResult SqliteStore::storeScore(const ScoreUpload& upload, const Standing& standing, qint64 receivedAt) {
+StoreResult SqliteStore::storeScore(const ScoreUpload& upload, qint64 receivedAt, const ResultStanding& standing) {
     const Envelope& envelope =
         std::visit([](const auto& record) -> const Envelope& { return record.envelope; }, upload);
     return storeWithNonce(*m_writer, envelope, [&](Connection& db) {
@@ -449,22 +450,22 @@ KeyLookup SqliteStore::bindDeviceKey(const QString& uuid, const QByteArray& key,
     return bound;
 }
 
-std::optional<ModelSample> SqliteStore::modelSample(RankBoard board, const QString& cpuname, int limit) {
+std::optional<ModelSample> SqliteStore::modelSample(Board board, const QString& cpuname, int limit) {
     const char* sql = nullptr;
     switch (board) {
-    case RankBoard::AllTest:
+    case Board::Overall:
         sql = kModelAllTest;
         break;
-    case RankBoard::CpuMulti:
+    case Board::CpuMulti:
         sql = kModelCpuMulti;
         break;
-    case RankBoard::CpuSingle:
+    case Board::CpuSingle:
         sql = kModelCpuSingle;
         break;
-    case RankBoard::Memory:
+    case Board::Memory:
         sql = kModelMemory;
         break;
-    case RankBoard::Disk:
+    case Board::Disk:
         sql = kModelDisk;
         break;
     }
