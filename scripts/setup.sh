@@ -24,6 +24,8 @@ packages=(
     fonts-noto-cjk                                  # the interface's Chinese text
     procps                                          # free, used when comparing usage figures
     python3                                         # the screenshot script's stand-in ranking server
+    desktop-file-utils appstream                    # CI validates the installed desktop entry and AppStream metadata
+    dpkg-dev                                        # dpkg-shlibdeps: the .deb's library dependencies (cpack -G DEB)
     fio                                             # bench/disk_vs_fio.sh: the reference for the disk benchmark's figures
 )
 

@@ -22,6 +22,8 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarvik"));
     QApplication::setApplicationVersion(QStringLiteral(TARVIK_VERSION));
+    // Ties the window to the installed desktop entry (its icon and name in docks and switchers).
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.tarvik.Tarvik"));
 
     QCommandLineParser parser;
     const QStringList pages = {QStringLiteral("home"), QStringLiteral("bench"), QStringLiteral("state"),
