@@ -1,6 +1,7 @@
 # `cpack -G DEB` from the build folder: a .deb of everything `cmake --install` lays out, under /usr.
 # Library dependencies come from the binaries (dpkg-shlibdeps); the packages below are what the
-# programs and tools run or read at run time, which no binary links against.
+# programs and tools run or read at run time (7zz, smartctl, pnp.ids, pci.ids), which no binary
+# links against.
 set(CPACK_PACKAGE_NAME tarvik)
 set(CPACK_PACKAGE_VENDOR "Tarvik")
 set(CPACK_PACKAGE_CONTACT "Tarvik developers <tarvik@localhost>")
@@ -17,7 +18,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://tarvik.invalid/")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "7zip, smartmontools, hwdata, pci.ids, libqt6webenginecore6-bin, libqt6svg6")
+    "7zip, smartmontools, hwdata, pci.ids")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk")
 
 include(CPack)
