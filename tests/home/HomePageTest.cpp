@@ -320,11 +320,13 @@ TEST_F(HomePageTest, TheRefreshTimerIsSuspendedWhileThePageIsAwayAndResumedOnIts
     EXPECT_FALSE(page->isVisible());
     EXPECT_TRUE(page->isRefreshSuspended());
     EXPECT_FALSE(page->timer->isActive());
+    EXPECT_TRUE(page->cpuUsage()->isPaused()) << "no sampling for a hidden figure";
 
     sideBar->selectRow(0);
     EXPECT_TRUE(page->isVisible());
     EXPECT_FALSE(page->isRefreshSuspended());
     EXPECT_TRUE(page->timer->isActive());
+    EXPECT_FALSE(page->cpuUsage()->isPaused());
 }
 
 TEST_F(HomePageTest, AnSmcThatCannotBeOpenedEndsTheProcessWithStatus69) {

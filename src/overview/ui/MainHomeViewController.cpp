@@ -70,6 +70,8 @@ MainHomeViewController::MainHomeViewController(Services& services, QWidget* pare
     // 4. The processor sampler.
     m_cpuUsage = new MyCpuUsage(*services.processorTicks, this);
     m_cpuUsage->cpuUseRefreshBlock = [this](float fraction) { cpuUseDidRefresh(fraction); };
+    // It samples while the page is shown (at once, when the window opens on this page).
+    m_cpuUsage->pause();
 
     // 5. Processor, board and graphics rows; the memory, display and disk rows follow at 8.
     const QList<HardwareRow> rows = hardwareRows(overview);
@@ -317,11 +319,14 @@ void MainHomeViewController::resumeRefresh() {
 void MainHomeViewController::showEvent(QShowEvent* event) {
     ColorView::showEvent(event);
     resumeRefresh();
+    m_cpuUsage->resume();
 }
 
 void MainHomeViewController::hideEvent(QHideEvent* event) {
     ColorView::hideEvent(event);
     suspendRefresh();
+    // Nobody sees the processor figure while another page is shown.
+    m_cpuUsage->pause();
 }
 
 } // namespace tarvik
