@@ -1,5 +1,6 @@
 #include "bench/BenchmarkController.h"
 
+#include "bench/BenchmarkTexts.h"
 #include "bench/CpuBenchmark.h"
 #include "bench/DiskRun.h"
 #include "bench/MemoryBenchmark.h"

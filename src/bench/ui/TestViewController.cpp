@@ -2,6 +2,7 @@
 
 #include "bench/BenchmarkController.h"
 #include "bench/BenchmarkObserver.h"
+#include "bench/BenchmarkTexts.h"
 #include "bench/ui/BenchTabBar.h"
 #include "bench/ui/DiskTableView.h"
 #include "bench/ui/ProgressTicker.h"
@@ -79,8 +80,7 @@ TestViewController::TestViewController(Services& services, QWidget* parent)
 
 TestViewController::TestViewController(Services& services, const QString& homePath, QWidget* parent)
     : ColorView(colors::trvkRight(), parent)
-    , array({QStringLiteral("连续读写"), QStringLiteral("4K小文件"), QStringLiteral("4K64线程"),
-             QStringLiteral("访问时间")})
+    , array(diskTableRowNames())
     , array2(DiskTableView::kRows, QString())
     , array3(DiskTableView::kRows, QString())
     , m_services(services)

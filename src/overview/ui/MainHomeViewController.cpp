@@ -1,18 +1,17 @@
 #include "overview/ui/MainHomeViewController.h"
 
-#include "api/MDRequest.h"
-#include "api/UploadParameters.h"
-#include "widgets/BaseTableView.h"
-#include "widgets/Colors.h"
-#include "widgets/Fonts.h"
-#include "widgets/StrokeWithDashedLineView.h"
-#include "widgets/TopScrollView.h"
+#include "overview/DeviceReport.h"
 #include "overview/ui/MainHomeTableViewCellView.h"
 #include "overview/ui/UseBarView.h"
 #include "platform/Services.h"
 #include "smc/SMCKit.h"
 #include "usage/MyCpuUsage.h"
 #include "util/UserDefaults.h"
+#include "widgets/BaseTableView.h"
+#include "widgets/Colors.h"
+#include "widgets/Fonts.h"
+#include "widgets/StrokeWithDashedLineView.h"
+#include "widgets/TopScrollView.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -89,8 +88,7 @@ MainHomeViewController::MainHomeViewController(Services& services, QWidget* pare
     appendRows(rows.mid(firstLaterRow));
 
     // 9. The device report; its answer changes nothing.
-    MDRequest::postConfig(
-        deviceReportParameters(*services.hardwareInfo, m_defaults), [] {}, [](int, const QString&) {});
+    sendDeviceReport(*services.hardwareInfo, m_defaults, [](const MDRequest::Reply&) {});
 }
 
 MainHomeViewController::~MainHomeViewController() = default;
