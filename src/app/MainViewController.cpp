@@ -1,13 +1,13 @@
 #include "app/MainViewController.h"
 
+#include "app/MainSplitViewController.h"
+#include "app/TitleBarButtons.h"
 #include "widgets/Artwork.h"
 #include "widgets/BaseTableView.h"
 #include "widgets/ColorView.h"
 #include "widgets/Colors.h"
 #include "widgets/Fonts.h"
 #include "widgets/ImageTint.h"
-#include "app/MainSplitViewController.h"
-#include "app/TitleBarButtons.h"
 
 #include <QCoreApplication>
 #include <QHeaderView>
@@ -82,8 +82,8 @@ QString versionLabelText(const QString& shortVersion) {
 MainViewController::MainViewController(MainSplitViewController* splitViewController, Services& services,
                                        PageFactories factories, QWidget* parent)
     : QWidget(parent)
-    , array({QStringLiteral("硬件检测"), QStringLiteral("性能跑分"), QStringLiteral("系统状态"),
-             QStringLiteral("排行榜")})
+    , array({QCoreApplication::translate("Frame", "硬件检测"), QCoreApplication::translate("Frame", "性能跑分"),
+             QCoreApplication::translate("Frame", "系统状态"), QCoreApplication::translate("Frame", "排行榜")})
     , imageArray({QStringLiteral("画板 163 副本 12"), QStringLiteral("画板 163 副本 8"),
                   QStringLiteral("画板 163 副本 9"), QStringLiteral("画板 163 副本 13")})
     , m_splitViewController(splitViewController)

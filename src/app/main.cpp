@@ -6,6 +6,7 @@
 #include "bench/WorkFolder.h"
 #include "platform/Services.h"
 #include "util/Dispatch.h"
+#include "util/Language.h"
 #include "widgets/Fonts.h"
 
 #include <QApplication>
@@ -32,8 +33,19 @@ int main(int argc, char* argv[]) {
                                         QStringLiteral("The page the window opens on: home, bench, state or rank."),
                                         QStringLiteral("page"), QStringLiteral("home"));
     parser.addOption(pageOption);
+    const QCommandLineOption langOption(QStringLiteral("lang"),
+                                        QStringLiteral("The interface language: zh or en (default: from the locale)."),
+                                        QStringLiteral("zh|en"));
+    parser.addOption(langOption);
     parser.addHelpOption();
     parser.process(app);
+    const std::optional<tarvik::Language> language =
+        parser.isSet(langOption) ? tarvik::parseLanguage(parser.value(langOption)) : tarvik::languageFromEnvironment();
+    if (!language) {
+        std::fprintf(stderr, "tarvik: unknown language \"%s\" (zh or en)\n", qPrintable(parser.value(langOption)));
+        return 2;
+    }
+    tarvik::installLanguage(*language);
     const int page = static_cast<int>(pages.indexOf(parser.value(pageOption)));
     if (page < 0) {
         std::fprintf(stderr, "tarvik: unknown page \"%s\" (home, bench, state or rank)\n",

@@ -6,6 +6,7 @@
 #include "util/StoredKeys.h"
 #include "util/UserDefaults.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 namespace tarvik {
@@ -99,16 +100,20 @@ void storeHardwareKeys(const HardwareOverview& overview, UserDefaults& defaults)
 
 QList<HardwareRow> hardwareRows(const HardwareOverview& overview) {
     QList<HardwareRow> rows;
-    rows.append({QStringLiteral("画板 32"), QStringLiteral("处理器"), overview.processor});
-    rows.append({QStringLiteral("画板 32 副本"), QStringLiteral("主板ID"), overview.boardId});
+    rows.append(
+        {QStringLiteral("画板 32"), QString::fromUtf8(QT_TRANSLATE_NOOP("Home", "处理器")), overview.processor});
+    rows.append(
+        {QStringLiteral("画板 32 副本"), QString::fromUtf8(QT_TRANSLATE_NOOP("Home", "主板ID")), overview.boardId});
     for (const QString& name : overview.graphicsNames) {
-        rows.append({QStringLiteral("画板 32 副本 2"), QStringLiteral("显卡"), name});
+        rows.append({QStringLiteral("画板 32 副本 2"), QString::fromUtf8(QT_TRANSLATE_NOOP("Home", "显卡")), name});
     }
-    rows.append({QStringLiteral("画板 32 副本 3"), QStringLiteral("内存"), overview.memory.rowText});
+    rows.append({QStringLiteral("画板 32 副本 3"), QString::fromUtf8(QT_TRANSLATE_NOOP("Home", "内存")),
+                 overview.memory.rowText});
     for (const QString& name : overview.displayNames) {
-        rows.append({QStringLiteral("画板 32 副本 5"), QStringLiteral("显示器"), name});
+        rows.append({QStringLiteral("画板 32 副本 5"), QString::fromUtf8(QT_TRANSLATE_NOOP("Home", "显示器")), name});
     }
-    rows.append({QStringLiteral("画板 32 副本 4"), QStringLiteral("硬盘"), overview.diskModel.value_or(QString())});
+    rows.append({QStringLiteral("画板 32 副本 4"), QString::fromUtf8(QT_TRANSLATE_NOOP("Home", "硬盘")),
+                 overview.diskModel.value_or(QString())});
     return rows;
 }
 

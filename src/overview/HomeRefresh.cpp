@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include <QCoreApplication>
+
 namespace tarvik {
 
 bool HomeRefresh::hasGpuSensor() const {
@@ -43,7 +45,7 @@ QString usageText(const QString& label, float fraction) {
 }
 
 QString fanSpeedText(const QString& figure) {
-    return figure + QStringLiteral("转/分");
+    return figure + QCoreApplication::translate("Home", "转/分");
 }
 
 } // namespace tarvik

@@ -10,16 +10,17 @@
 #include "BenchmarkShots.h"
 #include "api/ui/RankController.h"
 #include "app/AppDelegate.h"
-#include "widgets/Artwork.h"
-#include "widgets/Colors.h"
-#include "widgets/Fonts.h"
-#include "widgets/ImageTint.h"
 #include "app/MainSplitViewController.h"
 #include "app/MainViewController.h"
 #include "app/MainWindow.h"
 #include "app/TitleBarButtons.h"
 #include "platform/Services.h"
 #include "state/ui/SystemStateViewController.h"
+#include "util/Language.h"
+#include "widgets/Artwork.h"
+#include "widgets/Colors.h"
+#include "widgets/Fonts.h"
+#include "widgets/ImageTint.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -100,6 +101,11 @@ int main(int argc, char* argv[]) {
     const int waitIndex = static_cast<int>(args.indexOf(QStringLiteral("--wait")));
     const int settle = waitIndex > 0 && waitIndex + 1 < args.size() ? args.at(waitIndex + 1).toInt() : 1500;
     QDir().mkpath(outDir);
+    // The specified Chinese texts unless --lang en asks for the English translation.
+    const int langIndex = static_cast<int>(args.indexOf(QStringLiteral("--lang")));
+    const auto language = langIndex > 0 && langIndex + 1 < args.size() ? tarvik::parseLanguage(args.at(langIndex + 1))
+                                                                       : std::optional(tarvik::Language::chinese);
+    tarvik::installLanguage(language.value_or(tarvik::Language::chinese));
 
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     if (dark) {

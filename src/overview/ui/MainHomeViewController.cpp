@@ -13,6 +13,7 @@
 #include "widgets/StrokeWithDashedLineView.h"
 #include "widgets/TopScrollView.h"
 
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -161,9 +162,12 @@ QWidget* MainHomeViewController::buildLivePanel() {
         layout->addWidget(bar);
         layout->addSpacing(10);
     };
-    addUse(QStringLiteral("cpuUse"), QStringLiteral("CPU使用率:--"), cpuUseTextField, cupUseProgressView);
-    addUse(QStringLiteral("memUse"), QStringLiteral("内存使用率:--"), memUseTextField, memUseProgressView);
-    addUse(QStringLiteral("diskUse"), QStringLiteral("硬盘使用率:--"), diskUseTextField, diskUseProgressView);
+    addUse(QStringLiteral("cpuUse"), QCoreApplication::translate("Home", "CPU使用率:") + QStringLiteral("--"),
+           cpuUseTextField, cupUseProgressView);
+    addUse(QStringLiteral("memUse"), QCoreApplication::translate("Home", "内存使用率:") + QStringLiteral("--"),
+           memUseTextField, memUseProgressView);
+    addUse(QStringLiteral("diskUse"), QCoreApplication::translate("Home", "硬盘使用率:") + QStringLiteral("--"),
+           diskUseTextField, diskUseProgressView);
     // The processor track keeps the name the rest of the application knows it by.
     cupUseProgressView->setObjectName(QStringLiteral("cupUseProgressView"));
 
@@ -180,16 +184,16 @@ QWidget* MainHomeViewController::buildLivePanel() {
         ++row;
         return value;
     };
-    cpuTemperatureTextField =
-        addFigure(QStringLiteral("CPU温度"), QStringLiteral("cpuTemperatureTextField"), QStringLiteral("--℃"));
-    memoryTemperatureTextField =
-        addFigure(QStringLiteral("内存温度"), QStringLiteral("memoryTemperatureTextField"), QStringLiteral("--℃"));
-    gpuTemperatureTextField =
-        addFigure(QStringLiteral("显卡温度"), QStringLiteral("gpuTemperatureTextField"), QStringLiteral("--℃"));
-    hddTemperatureTextField =
-        addFigure(QStringLiteral("硬盘温度"), QStringLiteral("hddTemperatureTextField"), QStringLiteral("--℃"));
-    cpuFanSpeed =
-        addFigure(QStringLiteral("风扇转速"), QStringLiteral("cpuFanSpeed"), fanSpeedText(QStringLiteral("--")));
+    cpuTemperatureTextField = addFigure(QCoreApplication::translate("Home", "CPU温度"),
+                                        QStringLiteral("cpuTemperatureTextField"), QStringLiteral("--℃"));
+    memoryTemperatureTextField = addFigure(QCoreApplication::translate("Home", "内存温度"),
+                                           QStringLiteral("memoryTemperatureTextField"), QStringLiteral("--℃"));
+    gpuTemperatureTextField = addFigure(QCoreApplication::translate("Home", "显卡温度"),
+                                        QStringLiteral("gpuTemperatureTextField"), QStringLiteral("--℃"));
+    hddTemperatureTextField = addFigure(QCoreApplication::translate("Home", "硬盘温度"),
+                                        QStringLiteral("hddTemperatureTextField"), QStringLiteral("--℃"));
+    cpuFanSpeed = addFigure(QCoreApplication::translate("Home", "风扇转速"), QStringLiteral("cpuFanSpeed"),
+                            fanSpeedText(QStringLiteral("--")));
     figures->setColumnStretch(1, 1);
     layout->addLayout(figures);
     return panel;
@@ -201,7 +205,8 @@ void MainHomeViewController::appendRows(const QList<HardwareRow>& rows) {
         array2.append(row);
         mainTableView->insertRow(index);
         auto* cell = new MainHomeTableViewCellView;
-        cell->setContent(row.icon, row.name, row.value);
+        // The row names are kept as the source texts (stored and sent as such); only shown translated.
+        cell->setContent(row.icon, QCoreApplication::translate("Home", row.name.toUtf8().constData()), row.value);
         cell->onPressed = [this, index] { selectRow(index); };
         mainTableView->setCellWidget(index, 0, cell);
     }
@@ -236,7 +241,7 @@ void MainHomeViewController::reloadTable() {
 
 void MainHomeViewController::cpuUseDidRefresh(float fraction) {
     cupUseProgressView->setFraction(fraction);
-    cpuUseTextField->setText(usageText(QStringLiteral("CPU使用率:"), fraction));
+    cpuUseTextField->setText(usageText(QCoreApplication::translate("Home", "CPU使用率:"), fraction));
 }
 
 QLabel* MainHomeViewController::temperatureField(TemperatureUse use) const {
@@ -274,11 +279,12 @@ void MainHomeViewController::refresh() {
     cpuFanSpeed->setText(fanSpeedText(figures.fanSpeedText.value_or(QString())));
     if (figures.memoryFraction) {
         memUseProgressView->setFraction(*figures.memoryFraction);
-        memUseTextField->setText(usageText(QStringLiteral("内存使用率:"), *figures.memoryFraction));
+        memUseTextField->setText(
+            usageText(QCoreApplication::translate("Home", "内存使用率:"), *figures.memoryFraction));
     }
     if (figures.diskFraction) {
         diskUseProgressView->setFraction(*figures.diskFraction);
-        diskUseTextField->setText(usageText(QStringLiteral("硬盘使用率:"), *figures.diskFraction));
+        diskUseTextField->setText(usageText(QCoreApplication::translate("Home", "硬盘使用率:"), *figures.diskFraction));
     }
 }
 
