@@ -2,6 +2,137 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
+    <name>Bench</name>
+    <message>
+        <source>连续读写</source>
+        <translation>Sequential</translation>
+    </message>
+    <message>
+        <source>4K小文件</source>
+        <translation>4K random</translation>
+    </message>
+    <message>
+        <source>4K64线程</source>
+        <translation>4K, 64 threads</translation>
+    </message>
+    <message>
+        <source>访问时间</source>
+        <translation>Access time</translation>
+    </message>
+    <message>
+        <source>写入</source>
+        <translation>Write</translation>
+    </message>
+    <message>
+        <source>读取</source>
+        <translation>Read</translation>
+    </message>
+    <message>
+        <source>CPU成绩：</source>
+        <translation>CPU score: </translation>
+    </message>
+    <message>
+        <source>单核成绩：</source>
+        <translation>Single-core score: </translation>
+    </message>
+    <message>
+        <source>内存成绩：</source>
+        <translation>Memory score: </translation>
+    </message>
+    <message>
+        <source>内存频率：</source>
+        <translation>Memory speed: </translation>
+    </message>
+    <message>
+        <source>综合成绩：</source>
+        <translation>Overall score: </translation>
+    </message>
+    <message>
+        <source>写入成绩：</source>
+        <translation>Write score: </translation>
+    </message>
+    <message>
+        <source>读取成绩：</source>
+        <translation>Read score: </translation>
+    </message>
+    <message>
+        <source>开始跑分测试</source>
+        <translation>Start Benchmark</translation>
+    </message>
+    <message>
+        <source>取消跑分测试</source>
+        <translation>Cancel Benchmark</translation>
+    </message>
+    <message>
+        <source>Tarvik还没有对您的电脑进行过全面性能检测，赶紧测试一下看看吧</source>
+        <translation>Tarvik has not benchmarked this computer yet. Run a full benchmark to see how it performs.</translation>
+    </message>
+    <message>
+        <source>CPU性能测试</source>
+        <translation>CPU Benchmark</translation>
+    </message>
+    <message>
+        <source>内存性能测试</source>
+        <translation>Memory Benchmark</translation>
+    </message>
+    <message>
+        <source>硬盘性能测试</source>
+        <translation>Disk Benchmark</translation>
+    </message>
+    <message>
+        <source>显卡性能测试</source>
+        <translation>Graphics Benchmark</translation>
+    </message>
+    <message>
+        <source>显卡性能测试暂未开放</source>
+        <translation>The graphics benchmark is not available yet</translation>
+    </message>
+    <message>
+        <source>重新测试</source>
+        <translation>Run Again</translation>
+    </message>
+    <message>
+        <source>核心硬件性能得分：</source>
+        <translation>Core hardware score: </translation>
+    </message>
+    <message>
+        <source>处理器</source>
+        <translation>Processor</translation>
+    </message>
+    <message>
+        <source>显卡</source>
+        <translation>Graphics</translation>
+    </message>
+    <message>
+        <source>内存</source>
+        <translation>Memory</translation>
+    </message>
+    <message>
+        <source>硬盘</source>
+        <translation>Disk</translation>
+    </message>
+    <message>
+        <source>核心硬件性能得分为CPU、内存与硬盘成绩之和，分数越高性能越好</source>
+        <translation>The core hardware score is the sum of the CPU, memory and disk scores; higher is faster.</translation>
+    </message>
+    <message>
+        <source>综合跑分</source>
+        <translation>Overall</translation>
+    </message>
+    <message>
+        <source>正在进行CPU性能测试...</source>
+        <translation>Running the CPU benchmark...</translation>
+    </message>
+    <message>
+        <source>正在进行内存性能测试...</source>
+        <translation>Running the memory benchmark...</translation>
+    </message>
+    <message>
+        <source>正在进行硬盘性能测试...</source>
+        <translation>Running the disk benchmark...</translation>
+    </message>
+</context>
+<context>
     <name>Frame</name>
     <message>
         <source>硬件检测</source>
@@ -31,12 +162,16 @@
         <source>缩放</source>
         <translation>Zoom</translation>
     </message>
+    <message>
+        <source>已连接Tarvik数据中心</source>
+        <translation>Connected to the Tarvik data center</translation>
+    </message>
 </context>
 <context>
     <name>Home</name>
     <message>
         <source>转/分</source>
-        <translation>RPM</translation>
+        <translation> RPM</translation>
     </message>
     <message>
         <source>CPU使用率:</source>
@@ -93,6 +228,89 @@
     <message>
         <source>风扇转速</source>
         <translation>Fan speed</translation>
+    </message>
+</context>
+<context>
+    <name>State</name>
+    <message>
+        <source>系统资源</source>
+        <translation>System Resources</translation>
+    </message>
+    <message>
+        <source>内存占用率高，可关闭部分程序释放内存</source>
+        <translation>Memory use is high; close some programs to free memory</translation>
+    </message>
+    <message>
+        <source>使用率：--%</source>
+        <translation>Usage: --%</translation>
+    </message>
+    <message>
+        <source>CPU使用率:</source>
+        <translation>CPU usage:</translation>
+    </message>
+    <message>
+        <source>内存使用率:</source>
+        <translation>Memory usage:</translation>
+    </message>
+    <message>
+        <source>硬盘使用率:</source>
+        <translation>Disk usage:</translation>
+    </message>
+    <message>
+        <source>风扇转速</source>
+        <translation>Fan speed</translation>
+    </message>
+    <message>
+        <source>整机温度</source>
+        <translation>Machine Temperature</translation>
+    </message>
+    <message>
+        <source>当前硬件温度正常。</source>
+        <translation>The hardware temperatures are normal.</translation>
+    </message>
+    <message>
+        <source>总览</source>
+        <translation>Overview</translation>
+    </message>
+    <message>
+        <source>显卡</source>
+        <translation>Graphics</translation>
+    </message>
+    <message>
+        <source>硬盘</source>
+        <translation>Disk</translation>
+    </message>
+    <message>
+        <source>内存</source>
+        <translation>Memory</translation>
+    </message>
+    <message>
+        <source>风扇</source>
+        <translation>Fans</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>当前</source>
+        <translation>Current</translation>
+    </message>
+    <message>
+        <source>最低</source>
+        <translation>Lowest</translation>
+    </message>
+    <message>
+        <source>最高</source>
+        <translation>Highest</translation>
+    </message>
+    <message>
+        <source>中间值</source>
+        <translation>Median</translation>
+    </message>
+    <message>
+        <source> 转/分</source>
+        <translation> RPM</translation>
     </message>
 </context>
 <context>

@@ -132,7 +132,7 @@ MainViewController::MainViewController(MainSplitViewController* splitViewControl
     auto* panelLayout = new QVBoxLayout(bottomPanel);
     panelLayout->setContentsMargins(8, 10, 8, 10);
     panelLayout->setSpacing(4);
-    m_connectionLabel = new QLabel(QStringLiteral("已连接Tarvik数据中心"), bottomPanel);
+    m_connectionLabel = new QLabel(QCoreApplication::translate("Frame", "已连接Tarvik数据中心"), bottomPanel);
     m_connectionLabel->setObjectName(QStringLiteral("connectionLabel"));
     m_connectionLabel->setFont(systemFont(12));
     m_connectionLabel->setAlignment(Qt::AlignCenter);

@@ -1,5 +1,7 @@
 #include "bench/BenchmarkTexts.h"
 
+#include <QCoreApplication>
+
 namespace tarvik {
 
 QString benchmarkTitle(BenchmarkKind kind) {
@@ -26,47 +28,51 @@ int benchmarkStepCount(BenchmarkKind kind) {
     return 1;
 }
 
+// The row names stay the source texts (the CLI's JSON carries them); shown through
+// QCoreApplication::translate("Bench", name).
 QStringList diskTableRowNames() {
-    return {QStringLiteral("连续读写"), QStringLiteral("4K小文件"), QStringLiteral("4K64线程"),
-            QStringLiteral("访问时间")};
+    return {QString::fromUtf8(QT_TRANSLATE_NOOP("Bench", "连续读写")),
+            QString::fromUtf8(QT_TRANSLATE_NOOP("Bench", "4K小文件")),
+            QString::fromUtf8(QT_TRANSLATE_NOOP("Bench", "4K64线程")),
+            QString::fromUtf8(QT_TRANSLATE_NOOP("Bench", "访问时间"))};
 }
 
 QString diskWriteColumnTitle() {
-    return QStringLiteral("写入");
+    return QCoreApplication::translate("Bench", "写入");
 }
 
 QString diskReadColumnTitle() {
-    return QStringLiteral("读取");
+    return QCoreApplication::translate("Bench", "读取");
 }
 
 namespace ScoreCaptions {
 
 QString cpuTotal() {
-    return QStringLiteral("CPU成绩：");
+    return QCoreApplication::translate("Bench", "CPU成绩：");
 }
 
 QString cpuSingleCore() {
-    return QStringLiteral("单核成绩：");
+    return QCoreApplication::translate("Bench", "单核成绩：");
 }
 
 QString memoryScore() {
-    return QStringLiteral("内存成绩：");
+    return QCoreApplication::translate("Bench", "内存成绩：");
 }
 
 QString memorySpeed() {
-    return QStringLiteral("内存频率：");
+    return QCoreApplication::translate("Bench", "内存频率：");
 }
 
 QString diskTotal() {
-    return QStringLiteral("综合成绩：");
+    return QCoreApplication::translate("Bench", "综合成绩：");
 }
 
 QString diskWrite() {
-    return QStringLiteral("写入成绩：");
+    return QCoreApplication::translate("Bench", "写入成绩：");
 }
 
 QString diskRead() {
-    return QStringLiteral("读取成绩：");
+    return QCoreApplication::translate("Bench", "读取成绩：");
 }
 
 } // namespace ScoreCaptions

@@ -3,6 +3,7 @@
 #include "bench/BenchmarkReports.h"
 #include "bench/BenchmarkTexts.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 
 namespace tarvik::cli {
@@ -113,8 +114,9 @@ void printBenchText(const RunOutcome& outcome, QTextStream& out) {
         out << ScoreCaptions::diskRead() << disk.readScore << '\n';
         const QStringList rows = diskTableRowNames();
         for (int row = 0; row < rows.size(); ++row) {
-            out << rows[row] << "  " << diskWriteColumnTitle() << ' ' << disk.writeInfo.value(row) << "  "
-                << diskReadColumnTitle() << ' ' << disk.readInfo.value(row) << '\n';
+            out << QCoreApplication::translate("Bench", rows[row].toUtf8().constData()) << "  "
+                << diskWriteColumnTitle() << ' ' << disk.writeInfo.value(row) << "  " << diskReadColumnTitle() << ' '
+                << disk.readInfo.value(row) << '\n';
         }
     }
 }

@@ -12,6 +12,7 @@
 #include "util/UserDefaults.h"
 #include "widgets/Artwork.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QGridLayout>
@@ -22,8 +23,12 @@ namespace tarvik {
 
 namespace {
 
-const QString kStartTitle = QStringLiteral("开始跑分测试");
-const QString kCancelTitle = QStringLiteral("取消跑分测试");
+QString kStartTitle() {
+    return QCoreApplication::translate("Bench", "开始跑分测试");
+}
+QString kCancelTitle() {
+    return QCoreApplication::translate("Bench", "取消跑分测试");
+}
 
 } // namespace
 
@@ -102,9 +107,11 @@ void TestViewController::buildViews() {
     layout->setContentsMargins(0, 8, 0, 0);
     layout->setSpacing(0);
 
-    m_tabBar = new BenchTabBar({QStringLiteral("综合跑分"), QStringLiteral("CPU"), QStringLiteral("显卡"),
-                                QStringLiteral("硬盘"), QStringLiteral("内存")},
-                               this);
+    m_tabBar =
+        new BenchTabBar({QCoreApplication::translate("Bench", "综合跑分"), QStringLiteral("CPU"),
+                         QCoreApplication::translate("Bench", "显卡"), QCoreApplication::translate("Bench", "硬盘"),
+                         QCoreApplication::translate("Bench", "内存")},
+                        this);
     const char* tabNames[] = {"allTestTab", "cpuTab", "gpuTab", "hddTab", "memTab"};
     for (int index = allTab; index <= memTab; ++index) {
         m_tabBar->tab(index)->setObjectName(QLatin1String(tabNames[index]));
@@ -232,7 +239,7 @@ void TestViewController::startAllTest() {
         selectTab(allTab, false);
     }
     m_allTestStarted = true;
-    m_allTestPanel->setButtonTitle(kCancelTitle);
+    m_allTestPanel->setButtonTitle(kCancelTitle());
     if (!isAllTesting()) {
         // The area shows the run, not the result of the previous one.
         m_resultView->hide();
@@ -277,7 +284,7 @@ void TestViewController::cancelTests(TRVKCancelType type) {
         }
         m_resultView->hide();
         resetAllTestArea();
-        m_cpuPanel->setStartTitle(kStartTitle);
+        m_cpuPanel->setStartTitle(kStartTitle());
         // A panel that shows a result keeps its full bar: the bar belongs to its done state.
         if (m_state.panel(BenchmarkKind::cpu) != PanelState::done) {
             m_cpuPanel->clearBar();
@@ -366,12 +373,13 @@ void TestViewController::allTestStepStarted(RunId run, BenchmarkKind kind) {
         return;
     }
     static const std::pair<const char*, const char*> steps[] = {
-        {"cpu_benching", "正在进行CPU性能测试..."},
-        {"memory_benching", "正在进行内存性能测试..."},
-        {"disk_benching", "正在进行硬盘性能测试..."},
+        {"cpu_benching", QT_TRANSLATE_NOOP("Bench", "正在进行CPU性能测试...")},
+        {"memory_benching", QT_TRANSLATE_NOOP("Bench", "正在进行内存性能测试...")},
+        {"disk_benching", QT_TRANSLATE_NOOP("Bench", "正在进行硬盘性能测试...")},
     };
     const auto& step = steps[static_cast<int>(kind)];
-    m_allTestPanel->showStep(benchingImage(QString::fromLatin1(step.first)), QString::fromUtf8(step.second));
+    m_allTestPanel->showStep(benchingImage(QString::fromLatin1(step.first)),
+                             QCoreApplication::translate("Bench", step.second));
 }
 
 void TestViewController::allTestFinished(RunId run) {

@@ -1,12 +1,13 @@
 #include "state/ui/SystemStateSmcView.h"
 
-#include "widgets/Fonts.h"
-#include "widgets/StrokeWithDashedLineView.h"
 #include "state/SystemStateModel.h"
 #include "state/ui/PanelParts.h"
 #include "state/ui/SpinningImageView.h"
 #include "state/ui/ViewTags.h"
+#include "widgets/Fonts.h"
+#include "widgets/StrokeWithDashedLineView.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -22,7 +23,7 @@ constexpr int kIconSide = 40;
 SystemStateSmcView::SystemStateSmcView(QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("SystemStateSmcView"));
-    titleLabel = panel::makeTitleLabel(QStringLiteral("风扇转速"), this);
+    titleLabel = panel::makeTitleLabel(QCoreApplication::translate("State", "风扇转速"), this);
     separatorView = panel::makeSeparator(this);
     // The panel has no state line of its own; the two views exist empty.
     stateLabel = panel::makeLabel(QString(), 12, this);

@@ -1,10 +1,11 @@
 #include "state/ui/SystemStateTemperatureView.h"
 
+#include "state/ui/PanelParts.h"
+#include "state/ui/SystemStateTextFieldCell.h"
 #include "widgets/Fonts.h"
 #include "widgets/StrokeWithDashedLineView.h"
-#include "state/ui/SystemStateTextFieldCell.h"
-#include "state/ui/PanelParts.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -27,7 +28,7 @@ SystemStateTextFieldCell* makeTile(const QString& objectName, QWidget* parent) {
 
 SystemStateTemperatureView::SystemStateTemperatureView(QWidget* parent)
     : QWidget(parent)
-    , titleName(QStringLiteral("整机温度")) {
+    , titleName(QCoreApplication::translate("State", "整机温度")) {
     setObjectName(QStringLiteral("SystemStateTemperatureView"));
     titleLabel = panel::makeTitleLabel(QString(), this);
     separatorView = panel::makeSeparator(this);
@@ -55,7 +56,7 @@ void SystemStateTemperatureView::createIfNeeded() {
     isCreated = true;
 
     titleLabel->setText(titleName);
-    stateLabel->setText(QStringLiteral("当前硬件温度正常。"));
+    stateLabel->setText(QCoreApplication::translate("State", "当前硬件温度正常。"));
     bindDynamicColor(stateLabel, QPalette::WindowText, colors::pageText());
 
     const TemperatureTileTexts initial;

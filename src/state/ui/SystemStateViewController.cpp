@@ -1,18 +1,19 @@
 #include "state/ui/SystemStateViewController.h"
 
-#include "widgets/Artwork.h"
-#include "widgets/BaseTableView.h"
-#include "widgets/Colors.h"
-#include "widgets/Fonts.h"
-#include "state/ui/SystemStateTextFieldCell.h"
-#include "widgets/TopScrollView.h"
 #include "smc/FanTool.h"
 #include "state/ui/PanelParts.h"
 #include "state/ui/SystemStateInfoView.h"
 #include "state/ui/SystemStateSmcView.h"
 #include "state/ui/SystemStateTemperatureView.h"
+#include "state/ui/SystemStateTextFieldCell.h"
 #include "usage/MyCpuUsage.h"
+#include "widgets/Artwork.h"
+#include "widgets/BaseTableView.h"
+#include "widgets/Colors.h"
+#include "widgets/Fonts.h"
+#include "widgets/TopScrollView.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -147,9 +148,12 @@ QWidget* SystemStateViewController::makeTabBar() {
     row->setContentsMargins(panel::kMargin, 0, panel::kMargin, 0);
     row->setSpacing(8);
     const std::pair<QPushButton**, QString> tabs[] = {
-        {&allStateBtn, QStringLiteral("总览")}, {&cpuStateBtn, QStringLiteral("CPU")},
-        {&gpuStateBtn, QStringLiteral("显卡")}, {&hddStateBtn, QStringLiteral("硬盘")},
-        {&memStateBtn, QStringLiteral("内存")}, {&smcStateBtn, QStringLiteral("风扇")},
+        {&allStateBtn, QCoreApplication::translate("State", "总览")},
+        {&cpuStateBtn, QStringLiteral("CPU")},
+        {&gpuStateBtn, QCoreApplication::translate("State", "显卡")},
+        {&hddStateBtn, QCoreApplication::translate("State", "硬盘")},
+        {&memStateBtn, QCoreApplication::translate("State", "内存")},
+        {&smcStateBtn, QCoreApplication::translate("State", "风扇")},
     };
     const QString names[] = {QStringLiteral("allStateBtn"), QStringLiteral("cpuStateBtn"),
                              QStringLiteral("gpuStateBtn"), QStringLiteral("hddStateBtn"),
@@ -217,8 +221,10 @@ QWidget* SystemStateViewController::makeTableArea(const QString& name, BaseTable
     auto* table = new BaseTableView(area);
     table->setObjectName(name + QStringLiteral("TableView"));
     table->setColumnCount(5);
-    table->setHorizontalHeaderLabels({QStringLiteral("名称"), QStringLiteral("当前"), QStringLiteral("最低"),
-                                      QStringLiteral("最高"), QStringLiteral("中间值")});
+    table->setHorizontalHeaderLabels(
+        {QCoreApplication::translate("State", "名称"), QCoreApplication::translate("State", "当前"),
+         QCoreApplication::translate("State", "最低"), QCoreApplication::translate("State", "最高"),
+         QCoreApplication::translate("State", "中间值")});
     QHeaderView* header = table->horizontalHeader();
     header->show();
     header->setHighlightSections(false);
@@ -367,7 +373,7 @@ SystemStateViewController::TableSpec SystemStateViewController::tableSpec(const 
         return {&m_model.mem, QStringLiteral("CPU+表面温度"), celsius};
     }
     if (tableView == smcTableView) {
-        return {&m_model.smc, QStringLiteral("风扇"), QStringLiteral(" 转/分")};
+        return {&m_model.smc, QStringLiteral("风扇"), QCoreApplication::translate("State", " 转/分")};
     }
     return {nullptr, QString(), QString()};
 }
