@@ -130,7 +130,7 @@ int SensorsCommand::execute(const QStringList& arguments, Services& services, QT
     out << "Fans:";
     out << (fans.rows.empty() ? " none\n" : "\n");
     for (const FanRow& row : fans.rows) {
-        out << "  " << row.name.leftJustified(8) << row.current << ' ' << QCoreApplication::translate("Home", "转/分")
+        out << "  " << row.name.leftJustified(8) << row.current << QCoreApplication::translate("State", " 转/分")
             << " (min " << row.minSpeed << ", max " << row.maxSpeed << ", " << fanSourceName(row.source) << ")\n";
     }
     return 0;

@@ -52,7 +52,7 @@ TEST(Language, EnglishTranslationIsCarriedAndRemovable) {
     const auto sideBar = [] { return QCoreApplication::translate("Frame", "硬件检测"); };
     ASSERT_TRUE(installLanguage(Language::english));
     EXPECT_EQ(sideBar(), QStringLiteral("Hardware"));
-    EXPECT_EQ(QCoreApplication::translate("Home", "转/分"), QStringLiteral("RPM"));
+    EXPECT_EQ(QCoreApplication::translate("Home", "转/分"), QStringLiteral(" RPM"));
     ASSERT_TRUE(installLanguage(Language::chinese));
     EXPECT_EQ(sideBar(), QStringLiteral("硬件检测"));
 }
