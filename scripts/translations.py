@@ -8,6 +8,12 @@ fails the translation test.
 import sys
 import xml.etree.ElementTree as ET
 
+# Texts that need another English in some place, told apart by their disambiguation comment.
+ENGLISH_IN = {
+    ("风扇", "a fan tile, before its number"): "Fan ",
+    ("处理器", "Bench"): "CPU",
+}
+
 ENGLISH = {
     # the frame
     "硬件检测": "Hardware",
@@ -17,7 +23,7 @@ ENGLISH = {
     "关闭": "Close",
     "最小化": "Minimize",
     "缩放": "Zoom",
-    "已连接Tarvik数据中心": "Connected to the Tarvik data center",
+    "已连接Tarvik数据中心": "Data center connected",
     # the home page and the CLI's usage and sensors lines
     "转/分": " RPM",
     "CPU使用率:": "CPU usage:",
@@ -81,6 +87,7 @@ ENGLISH = {
     "core温度": "Core temperature",
     "CPU+表面温度": "CPU and surface temperature",
     " 转/分": " RPM",
+    "摄氏度": "℃",
     # the ranking page
     "数据中心在60秒内没有应答。": "The data center did not answer within 60 seconds.",
     "数据中心返回了错误（HTTP %1）。": "The data center answered with an error (HTTP %1).",
@@ -110,8 +117,17 @@ def main():
     missing = []
     for message in tree.getroot().iter("message"):
         source = message.find("source").text
+        comment = message.find("comment")
         translation = message.find("translation")
-        if source in ENGLISH:
+        context = None
+        for c in tree.getroot().iter("context"):
+            if message in list(c):
+                context = c.find("name").text
+        key = (source, comment.text if comment is not None else context)
+        if key in ENGLISH_IN:
+            translation.text = ENGLISH_IN[key]
+            translation.attrib.pop("type", None)
+        elif source in ENGLISH:
             translation.text = ENGLISH[source]
             translation.attrib.pop("type", None)
         elif translation.get("type") == "unfinished":

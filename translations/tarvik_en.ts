@@ -97,7 +97,7 @@
     </message>
     <message>
         <source>处理器</source>
-        <translation>Processor</translation>
+        <translation>CPU</translation>
     </message>
     <message>
         <source>显卡</source>
@@ -164,7 +164,7 @@
     </message>
     <message>
         <source>已连接Tarvik数据中心</source>
-        <translation>Connected to the Tarvik data center</translation>
+        <translation>Data center connected</translation>
     </message>
 </context>
 <context>
@@ -310,6 +310,35 @@
     </message>
     <message>
         <source> 转/分</source>
+        <translation> RPM</translation>
+    </message>
+    <message>
+        <source>CPU温度</source>
+        <translation>CPU temperature</translation>
+    </message>
+    <message>
+        <source>内存温度</source>
+        <translation>Memory temperature</translation>
+    </message>
+    <message>
+        <source>显卡温度</source>
+        <translation>GPU temperature</translation>
+    </message>
+    <message>
+        <source>硬盘温度</source>
+        <translation>Disk temperature</translation>
+    </message>
+    <message>
+        <source>摄氏度</source>
+        <translation>℃</translation>
+    </message>
+    <message>
+        <source>风扇</source>
+        <comment>a fan tile, before its number</comment>
+        <translation>Fan </translation>
+    </message>
+    <message>
+        <source>转/分</source>
         <translation> RPM</translation>
     </message>
 </context>
