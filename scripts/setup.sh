@@ -13,6 +13,8 @@ packages=(
     libpci-dev pci.ids                              # naming PCI graphics devices
     libcpp-httplib-dev libssl-dev                   # the scoring server and the tests' loopback peers
     libsqlite3-dev                                  # the scoring server's storage
+    libpq-dev                                       # the scoring server's PostgreSQL engine (libpq)
+    postgresql-15                                   # a throwaway cluster for the store tests on PostgreSQL (scripts/pg-cluster.sh)
     7zip                                            # 7zz, run by the processor benchmark's adapter
     smartmontools                                   # smartctl, run by the disk model tool
     xvfb xauth x11-utils imagemagick                # a display for screenshots and the app on headless machines

@@ -2,6 +2,7 @@
 
 #include "server/RankPage.h"
 #include "server/RequestChecks.h"
+#include "server/ScoreApi.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
@@ -12,6 +13,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -88,8 +90,9 @@ const char* kindName(const ScoreUpload& upload) {
 
 class ScoringServer::Impl final {
 public:
-    Impl(ScoreStore& store, ServerSettings settings, LogSink log)
+    Impl(ScoreDatabase& store, ServerSettings settings, LogSink log)
         : m_store(store)
+        , m_api(store)
         , m_checker(settings.keys, settings.timeWindowSeconds)
         , m_settings(std::move(settings))
         , m_log(std::move(log)) {
@@ -119,6 +122,10 @@ public:
                      [this](const httplib::Request&, httplib::Response& res) { handleRank(res, RankTheme::Light); });
         m_server.Get("/rank/index_night.asp",
                      [this](const httplib::Request&, httplib::Response& res) { handleRank(res, RankTheme::Night); });
+        m_server.Get(R"(/api/v1/.*)",
+                     [this](const httplib::Request& req, httplib::Response& res) { handleApi(req, res); });
+        m_server.Get("/rank/models.asp",
+                     [this](const httplib::Request& req, httplib::Response& res) { handleApi(req, res); });
         m_server.set_error_handler(
             httplib::Server::HandlerWithResponse([this](const httplib::Request&, httplib::Response& res) {
                 if (!res.body.empty()) {
@@ -165,6 +172,9 @@ public:
             return false;
         }
         m_thread = std::thread([this] { m_server.listen_after_bind(); });
+        if (m_settings.statisticsIntervalSeconds > 0) {
+            m_refresher = std::thread([this] { refreshStatistics(); });
+        }
         // stop() only reaches a server that is already running.
         for (int i = 0; i < 500 && !m_server.is_running(); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -173,6 +183,14 @@ public:
     }
 
     void stop() {
+        {
+            std::lock_guard lock(m_refreshMutex);
+            m_stopping = true;
+        }
+        m_refreshWake.notify_all();
+        if (m_refresher.joinable()) {
+            m_refresher.join();
+        }
         m_server.stop();
         if (m_thread.joinable()) {
             m_thread.join();
@@ -264,6 +282,47 @@ private:
         res.set_content(page.constData(), std::size_t(page.size()), "text/html; charset=utf-8");
     }
 
+    void handleApi(const httplib::Request& req, httplib::Response& res) {
+        t_note.kind = "api";
+        HttpRequest request;
+        request.method = QByteArray::fromStdString(req.method);
+        request.path = QString::fromStdString(req.path);
+        for (const auto& [key, value] : req.params) {
+            const QString name = QString::fromStdString(key);
+            if (!request.query.contains(name)) {
+                request.query.insert(name, QString::fromStdString(value));
+            }
+        }
+        for (const auto& [key, value] : req.headers) {
+            request.headers.insert(QByteArray::fromStdString(key).toLower(), QByteArray::fromStdString(value));
+        }
+        const HttpResponse response = m_api.handle(request);
+        res.status = response.status;
+        std::string type;
+        for (const auto& [name, value] : response.headers) {
+            if (name.compare("Content-Type", Qt::CaseInsensitive) == 0) {
+                type = value.toStdString();
+            } else {
+                res.set_header(name.toStdString(), value.toStdString());
+            }
+        }
+        if (!response.body.isEmpty()) {
+            res.set_content(response.body.constData(), std::size_t(response.body.size()), type);
+        }
+    }
+
+    // Keeps the statistics current until stop(): one refresh now, then one per interval.
+    void refreshStatistics() {
+        std::unique_lock lock(m_refreshMutex);
+        while (!m_stopping) {
+            lock.unlock();
+            m_store.refreshStatistics(QDateTime::currentSecsSinceEpoch(), false);
+            lock.lock();
+            m_refreshWake.wait_for(lock, std::chrono::seconds(m_settings.statisticsIntervalSeconds),
+                                   [this] { return m_stopping; });
+        }
+    }
+
     void logRequest(const httplib::Request& req, const httplib::Response& res) {
         const auto elapsed = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t_note.start);
         QString line = QDateTime::currentDateTimeUtc().toString(Qt::ISODate) + u' ' +
@@ -288,7 +347,8 @@ private:
         }
     }
 
-    ScoreStore& m_store;
+    ScoreDatabase& m_store;
+    ScoreApi m_api;
     RequestChecker m_checker;
     ServerSettings m_settings;
     LogSink m_log;
@@ -297,9 +357,13 @@ private:
     httplib::Server m_server;
     socket_t m_listenSocket = -1;
     std::thread m_thread;
+    std::thread m_refresher;
+    std::mutex m_refreshMutex;
+    std::condition_variable m_refreshWake;
+    bool m_stopping = false;
 };
 
-ScoringServer::ScoringServer(ScoreStore& store, ServerSettings settings, LogSink log)
+ScoringServer::ScoringServer(ScoreDatabase& store, ServerSettings settings, LogSink log)
     : m_impl(std::make_unique<Impl>(store, std::move(settings), std::move(log))) {}
 
 ScoringServer::~ScoringServer() {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "api/Common.h"
-#include "server/ScoreStore.h"
+#include "server/ScoreDatabase.h"
 
 #include <QString>
 
@@ -20,17 +20,21 @@ struct ServerSettings {
     std::size_t maxBodyBytes = 64 * 1024;
     // Worker threads: each serves one connection at a time.
     int threads = 32;
+    // How often the model statistics and percentiles are brought up to date from the boards, when
+    // they changed; 0 never refreshes them (tests refresh by hand).
+    int statisticsIntervalSeconds = 60;
 };
 
 // Receives one line per request (no secrets in it); called from the worker threads, one call at
 // a time.
 using LogSink = std::function<void(const QString& line)>;
 
-// The scoring server: the device report and score endpoints and the two ranking pages, served by
-// a pool of worker threads over one store.
+// The scoring server: the device report and score endpoints, the two ranking pages and the JSON
+// API, served by a pool of worker threads over one store, whose statistics it refreshes in the
+// background.
 class ScoringServer final {
 public:
-    ScoringServer(ScoreStore& store, ServerSettings settings, LogSink log);
+    ScoringServer(ScoreDatabase& store, ServerSettings settings, LogSink log);
     // Stops and joins.
     ~ScoringServer();
     ScoringServer(const ScoringServer&) = delete;

@@ -13,6 +13,10 @@ using namespace tarvik::test;
 namespace {
 
 const char kScore[] = "/mac/score/info.ashx";
+
+qint64 now() {
+    return QDateTime::currentSecsSinceEpoch();
+}
 const char kConfig[] = "/mac/config/info.ashx";
 
 Parameters cpuFields(const QString& single, const QString& total, const QString& name = "Unknow") {
@@ -61,6 +65,8 @@ TEST(ScoringServer, StoresEachUploadKindAndRanksTheBestPerDevice) {
     EXPECT_EQ(counts.memoryScores, 1);
     EXPECT_EQ(counts.allTestScores, 1);
 
+    // The device count comes with the statistics.
+    ASSERT_TRUE(server.store().refreshStatistics(now(), true));
     const auto ranking = server.store().ranking(20);
     ASSERT_TRUE(ranking.has_value());
     using Board = std::vector<std::pair<QString, qint64>>;
@@ -199,10 +205,6 @@ TEST_P(RefusedUpload, StoresNothingAndKeepsTheNonceUnspent) {
 
 namespace {
 
-qint64 now() {
-    return QDateTime::currentSecsSinceEpoch();
-}
-
 Spoiled number(const char* name, const char* value) {
     return {name, 2, [value](Parameters& f) {
                 f["totalscore"] = QString::fromUtf8(value);
@@ -305,7 +307,7 @@ TEST(ScoringServer, ServesManyClientsAtOnceWithoutLosingAnUpload) {
 
 TEST(ScoringServer, ASecondServerCannotTakeTheSamePort) {
     LiveServer first;
-    server::SqliteStore& store = first.store();
+    server::ScoreDatabase& store = first.store();
     server::ScoringServer second(store, server::ServerSettings{}, nullptr);
     EXPECT_FALSE(second.bind(QStringLiteral("127.0.0.1"), first.port()).has_value());
 }
