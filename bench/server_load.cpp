@@ -5,7 +5,7 @@
 //   build/bench/bench_server_load [--connections 8] [--requests 4000] [--seconds 60]
 #include "api/Common.h"
 #include "server/ScoringServer.h"
-#include "server/SqliteStore.h"
+#include "server/ScoreDatabase.h"
 
 #include <QTemporaryDir>
 #include <QUrl>
@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
 
     QTemporaryDir dir;
     QString error;
-    auto store = server::SqliteStore::open(dir.path() + QStringLiteral("/scores.sqlite"), &error);
+    auto store = server::openScoreDatabase(dir.path() + QStringLiteral("/scores.sqlite"), &error);
     if (!store) {
         std::fprintf(stderr, "cannot open the store: %s\n", qPrintable(error));
         return 1;
