@@ -4,7 +4,7 @@
 #include "platform/HardwareInfo.h"
 #include "platform/MemoryInfo.h"
 #include "platform/ProcessorTicks.h"
-#include "platform/SMCDriver.h"
+#include "smc/SMCDriver.h"
 #include "platform/Sysroot.h"
 
 #include <QString>

@@ -1,8 +1,5 @@
 #include "bench/ui/TestViewController.h"
 
-#include "app/AnimatedImageView.h"
-#include "app/AppDelegate.h"
-#include "app/Artwork.h"
 #include "bench/BenchmarkController.h"
 #include "bench/BenchmarkObserver.h"
 #include "bench/ui/BenchTabBar.h"
@@ -14,6 +11,8 @@
 #include "platform/Services.h"
 #include "util/Dispatch.h"
 #include "util/UserDefaults.h"
+#include "widgets/AnimatedImageView.h"
+#include "widgets/Artwork.h"
 
 #include <QDebug>
 #include <QDir>
@@ -343,7 +342,7 @@ void TestViewController::allTestFinished(RunStatus status) {
 }
 
 QString TestViewController::benchingImage(const QString& name) const {
-    return appearanceVariant(name, AppDelegate::currentAppearance());
+    return appearanceVariant(name, currentAppearance());
 }
 
 ProgressTicker* TestViewController::tickerFor(BenchmarkKind kind) const {
