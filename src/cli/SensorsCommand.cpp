@@ -1,7 +1,7 @@
 #include "cli/SensorsCommand.h"
 
 #include "cli/Options.h"
-#include "platform/SMCKeyTableDriver.h"
+#include "smc/SMCKeyTableDriver.h"
 #include "smc/SensorReading.h"
 
 #include <QJsonArray>
