@@ -4,8 +4,8 @@
 //
 //   build/bench/bench_server_load [--connections 8] [--requests 4000] [--seconds 60]
 #include "api/Common.h"
-#include "server/ScoringServer.h"
 #include "server/ScoreDatabase.h"
+#include "server/ScoringServer.h"
 
 #include <QTemporaryDir>
 #include <QUrl>

@@ -4,7 +4,7 @@
 //
 //   build/bench/bench_server_scale --results 10000000 --devices 1000000 --db /tmp/scale.sqlite --keep
 //   build/bench/bench_server_scale --results 1000000 --devices 100000 --uploads 20000 --servers 2
-//       --db 'postgresql://tarvik@/postgres?host=/tmp/pg' 
+//       --db 'postgresql://tarvik@/postgres?host=/tmp/pg'
 //
 // Options (all bounded):
 //   --results N     results to store (at most 20,000,000; default 100,000)
@@ -200,8 +200,8 @@ void timeGets(int port, const char* label, const std::function<std::string(int)>
     }
     std::sort(ms.begin(), ms.end());
     std::printf("  %-34s p50 %7.2f ms  p99 %7.2f ms  max %7.2f ms  (%d GETs, %zu bytes each, %d not 200)\n", label,
-                percentile(ms, 50), percentile(ms, 99), ms.back(), count, count > bad ? bytes / std::size_t(count - bad) : 0,
-                bad);
+                percentile(ms, 50), percentile(ms, 99), ms.back(), count,
+                count > bad ? bytes / std::size_t(count - bad) : 0, bad);
 }
 
 std::string formBody(const Parameters& fields) {
@@ -224,7 +224,8 @@ std::string signedUpload(qint64 device, const Options& o, std::mt19937_64& rando
     fields.insert("sign", Common::signParameters(fields, keys));
     fields.insert({{"userid", "0"}, {"username", "N/A"}, {"fr", "macOS"}, {"cpuname", modelName(device % o.models)}});
     if (const auto* cpu = std::get_if<server::CpuUpload>(&upload)) {
-        fields.insert({{"singlecore", QString::number(cpu->singlecore)}, {"totalscore", QString::number(cpu->totalscore)}});
+        fields.insert(
+            {{"singlecore", QString::number(cpu->singlecore)}, {"totalscore", QString::number(cpu->totalscore)}});
     } else if (const auto* memory = std::get_if<server::MemoryUpload>(&upload)) {
         fields.insert({{"totalscore", QString::number(memory->totalscore)}, {"size", "16"}, {"channel", "2"}});
     } else {
@@ -327,8 +328,8 @@ int main(int argc, char** argv) {
     }
     const bool postgres = server::isPostgresLocation(o.db);
     const bool existed = !postgres && QFile::exists(o.db);
-    std::printf("database: %s; %lld results of %lld devices, %d models\n",
-                postgres ? "PostgreSQL" : qPrintable(o.db), (long long)o.results, (long long)o.devices, o.models);
+    std::printf("database: %s; %lld results of %lld devices, %d models\n", postgres ? "PostgreSQL" : qPrintable(o.db),
+                (long long)o.results, (long long)o.devices, o.models);
 
     QString error;
     auto store = server::openScoreDatabase(o.db, &error);
@@ -369,9 +370,11 @@ int main(int argc, char** argv) {
         const qint64 pages = board && board->entries > 0 ? (board->entries + 49) / 50 : 1;
         std::mt19937_64 random(5);
         std::printf("page GETs over HTTP, one keep-alive connection, sequential:\n");
-        timeGets(*port, "/rank/index.asp (ranking page)", [](int) { return std::string("/rank/index.asp"); }, o.gets);
-        timeGets(*port, "/api/v1/rank?board=cpu&page=1", [](int) { return std::string("/api/v1/rank?board=cpu&page=1"); },
-                 o.gets);
+        timeGets(
+            *port, "/rank/index.asp (ranking page)", [](int) { return std::string("/rank/index.asp"); }, o.gets);
+        timeGets(
+            *port, "/api/v1/rank?board=cpu&page=1", [](int) { return std::string("/api/v1/rank?board=cpu&page=1"); },
+            o.gets);
         timeGets(
             *port, "/api/v1/rank pages 1-20 of 5 boards",
             [&](int i) {
@@ -383,15 +386,19 @@ int main(int argc, char** argv) {
             },
             o.gets);
         const qint64 middle = std::max<qint64>(1, pages / 2);
-        timeGets(*port, qPrintable(QStringLiteral("/api/v1/rank cpu page %1 (middle)").arg(middle)),
-                 [&](int) { return QStringLiteral("/api/v1/rank?board=cpu&page=%1").arg(middle).toStdString(); },
-                 std::max(1, o.gets / 10));
-        timeGets(*port, "/api/v1/models?page=1..3",
-                 [](int i) { return QStringLiteral("/api/v1/models?page=%1").arg(1 + i % 3).toStdString(); }, o.gets);
+        timeGets(
+            *port, qPrintable(QStringLiteral("/api/v1/rank cpu page %1 (middle)").arg(middle)),
+            [&](int) { return QStringLiteral("/api/v1/rank?board=cpu&page=%1").arg(middle).toStdString(); },
+            std::max(1, o.gets / 10));
+        timeGets(
+            *port, "/api/v1/models?page=1..3",
+            [](int i) { return QStringLiteral("/api/v1/models?page=%1").arg(1 + i % 3).toStdString(); }, o.gets);
         timeGets(
             *port, "/api/v1/devices/<random device>",
             [&](int) {
-                return QStringLiteral("/api/v1/devices/%1").arg(deviceId(qint64(random() % quint64(o.devices)))).toStdString();
+                return QStringLiteral("/api/v1/devices/%1")
+                    .arg(deviceId(qint64(random() % quint64(o.devices))))
+                    .toStdString();
             },
             o.gets);
     }

@@ -38,8 +38,9 @@ QByteArray renderModelsPage(const ModelPage& page, qint64 pageNumber, qint64 pag
     html += QStringLiteral("</style>\n</head>\n<body>\n<h1>处理器型号统计</h1>\n<div class=\"meta\">");
     html += QStringLiteral("%1 个型号 · 每台设备的最佳成绩 · 中位数（第 10 – 90 百分位）").arg(page.total);
     if (page.refreshedAt > 0) {
-        html += QStringLiteral(" · 更新于 ") + QDateTime::fromSecsSinceEpoch(page.refreshedAt, Qt::UTC)
-                                                  .toString(QStringLiteral("yyyy-MM-dd HH:mm 'UTC'"));
+        html +=
+            QStringLiteral(" · 更新于 ") +
+            QDateTime::fromSecsSinceEpoch(page.refreshedAt, Qt::UTC).toString(QStringLiteral("yyyy-MM-dd HH:mm 'UTC'"));
     }
     html += QStringLiteral("</div>\n");
     if (page.models.isEmpty()) {

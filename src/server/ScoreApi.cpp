@@ -59,8 +59,7 @@ bool etagListed(const QByteArray& header, const QByteArray& etag) {
 // A cacheable answer: the validators go with the body, and a request that already holds this
 // version gets 304 without it.
 HttpResponse cached(const HttpRequest& request, const QByteArray& type, QByteArray body, qint64 changedAt) {
-    const QByteArray etag =
-        '"' + QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex().left(32) + '"';
+    const QByteArray etag = '"' + QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex().left(32) + '"';
     const QByteArray lastModified = ScoreApi::httpDate(changedAt);
     bool fresh = false;
     const QByteArray ifNoneMatch = request.headers.value("if-none-match");
@@ -267,17 +266,18 @@ std::optional<Board> ScoreApi::boardNamed(const QString& name) {
 
 QByteArray ScoreApi::httpDate(qint64 unixSeconds) {
     return QLocale::c()
-        .toString(QDateTime::fromSecsSinceEpoch(unixSeconds, Qt::UTC), QStringLiteral("ddd, dd MMM yyyy hh:mm:ss"))
-        .toLatin1() +
-        " GMT";
+               .toString(QDateTime::fromSecsSinceEpoch(unixSeconds, Qt::UTC),
+                         QStringLiteral("ddd, dd MMM yyyy hh:mm:ss"))
+               .toLatin1() +
+           " GMT";
 }
 
 std::optional<qint64> ScoreApi::parseHttpDate(const QByteArray& text) {
     if (!text.endsWith(" GMT")) {
         return std::nullopt;
     }
-    QDateTime time = QLocale::c().toDateTime(QString::fromLatin1(text.chopped(4)),
-                                             QStringLiteral("ddd, dd MMM yyyy hh:mm:ss"));
+    QDateTime time =
+        QLocale::c().toDateTime(QString::fromLatin1(text.chopped(4)), QStringLiteral("ddd, dd MMM yyyy hh:mm:ss"));
     if (!time.isValid()) {
         return std::nullopt;
     }

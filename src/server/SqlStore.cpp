@@ -22,9 +22,8 @@ const QString kUpsertDevice = QStringLiteral(
     "display = excluded.display, hdisk = excluded.hdisk, ver = excluded.ver, userid = excluded.userid, "
     "username = excluded.username, reported_at = excluded.reported_at");
 // A device's reported processor names its board entries.
-const QString kRenameEntries =
-    QStringLiteral("UPDATE board_entries SET processor = ?1, updated_at = ?2 "
-                   "WHERE board IN (0, 1, 2, 3, 4) AND uuid = ?3 AND processor <> ?1");
+const QString kRenameEntries = QStringLiteral("UPDATE board_entries SET processor = ?1, updated_at = ?2 "
+                                              "WHERE board IN (0, 1, 2, 3, 4) AND uuid = ?3 AND processor <> ?1");
 const QString kDeviceProcessor = QStringLiteral("SELECT cpu FROM devices WHERE uuid = ?1");
 const QString kInsertCpu = QStringLiteral(
     "INSERT INTO cpu_scores (uuid, ver, userid, username, time, received_at, ranked, quarantine_reason, cpuname, "
@@ -37,10 +36,10 @@ const QString kInsertAllTest = QStringLiteral(
     "cpuname, cpuscore, videoscore, memoryscore, diskscore) "
     "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)");
 // The entry changes only when the new score beats it; an equal score keeps the earlier one.
-const QString kUpsertEntry = QStringLiteral(
-    "INSERT INTO board_entries (board, uuid, processor, score, updated_at) VALUES (?1, ?2, ?3, ?4, ?5) "
-    "ON CONFLICT (board, uuid) DO UPDATE SET processor = excluded.processor, score = excluded.score, "
-    "updated_at = excluded.updated_at WHERE excluded.score > board_entries.score");
+const QString kUpsertEntry =
+    QStringLiteral("INSERT INTO board_entries (board, uuid, processor, score, updated_at) VALUES (?1, ?2, ?3, ?4, ?5) "
+                   "ON CONFLICT (board, uuid) DO UPDATE SET processor = excluded.processor, score = excluded.score, "
+                   "updated_at = excluded.updated_at WHERE excluded.score > board_entries.score");
 const QString kForgetNonces = QStringLiteral("DELETE FROM nonces WHERE time < ?1");
 
 const QString kBoardLines = QStringLiteral(
@@ -192,9 +191,9 @@ StoreResult SqlStore::storeDeviceReport(const DeviceReport& report, qint64 recei
         if (nonce <= 0) {
             return nonce == 0 ? StoreResult::Replayed : StoreResult::Failed;
         }
-        bool ok = db.execute(kUpsertDevice, {e.uuid, report.cpu, report.mbid, report.video, report.memory,
-                                             report.display, report.hdisk, e.ver, e.userid, e.username, receivedAt}) ==
-                  1;
+        bool ok =
+            db.execute(kUpsertDevice, {e.uuid, report.cpu, report.mbid, report.video, report.memory, report.display,
+                                       report.hdisk, e.ver, e.userid, e.username, receivedAt}) == 1;
         if (ok && !report.cpu.isEmpty()) {
             ok = db.execute(kRenameEntries, {report.cpu, receivedAt, e.uuid}) >= 0;
         }
@@ -234,8 +233,9 @@ void SqlStore::forgetNoncesBefore(qint64 time) {
 std::optional<Ranking> SqlStore::ranking(int limit) {
     Ranking ranking;
     const std::pair<Board, QList<RankEntry>*> boards[] = {
-        {Board::Overall, &ranking.allTest}, {Board::CpuMulti, &ranking.cpuMulti}, {Board::CpuSingle, &ranking.cpuSingle},
-        {Board::Memory, &ranking.memory},   {Board::Disk, &ranking.disk},
+        {Board::Overall, &ranking.allTest},     {Board::CpuMulti, &ranking.cpuMulti},
+        {Board::CpuSingle, &ranking.cpuSingle}, {Board::Memory, &ranking.memory},
+        {Board::Disk, &ranking.disk},
     };
     const bool ok = read([&](SqlConnection& db) {
         for (const auto& [board, entries] : boards) {
@@ -255,14 +255,15 @@ std::optional<BoardPage> SqlStore::boardPage(Board board, qint64 offset, int lim
     BoardPage page;
     const bool ok = read([&](SqlConnection& db) {
         qint64 rank = offset;
-        return db.query(kBoardLines, {qint64(board), qint64(limit), offset},
-                        [&](const SqlRow& row) {
-                            page.lines.append(BoardLine{++rank, row.text(0), row.integer(1)});
-                        }) &&
-               db.query(kBoardEntries, {qint64(board)}, [&](const SqlRow& row) { page.entries = row.integer(0); }) &&
-               db.query(kBoardChanged, {qint64(board)},
-                        [&](const SqlRow& row) { page.changedAt = std::max(page.changedAt, row.integer(0)); }) &&
-               db.query(kSummary, {}, [&](const SqlRow& row) { page.changedAt = std::max(page.changedAt, row.integer(2)); });
+        return db.query(kBoardLines, {qint64(board), qint64(limit), offset}, [&](const SqlRow& row) {
+            page.lines.append(BoardLine{++rank, row.text(0), row.integer(1)});
+        }) && db.query(kBoardEntries, {qint64(board)}, [&](const SqlRow& row) {
+            page.entries = row.integer(0);
+        }) && db.query(kBoardChanged, {qint64(board)}, [&](const SqlRow& row) {
+            page.changedAt = std::max(page.changedAt, row.integer(0));
+        }) && db.query(kSummary, {}, [&](const SqlRow& row) {
+            page.changedAt = std::max(page.changedAt, row.integer(2));
+        });
     });
     return ok ? std::optional<BoardPage>(std::move(page)) : std::nullopt;
 }
@@ -270,22 +271,19 @@ std::optional<BoardPage> SqlStore::boardPage(Board board, qint64 offset, int lim
 std::optional<ModelPage> SqlStore::models(qint64 offset, int limit) {
     ModelPage page;
     const bool ok = read([&](SqlConnection& db) {
-        return db.query(kModelPage, {qint64(limit), offset},
-                        [&](const SqlRow& row) {
-                            const QString processor = row.text(0);
-                            if (page.models.isEmpty() || page.models.last().processor != processor) {
-                                page.models.append(ModelStatistics{processor, row.integer(1), {}});
-                            }
-                            if (row.value(2).index() != 0) {
-                                page.models.last().boards.insert(
-                                    Board(row.integer(2)),
-                                    ScoreSpread{row.integer(3), row.integer(4), row.integer(5), row.integer(6)});
-                            }
-                        }) &&
-               db.query(kSummary, {}, [&](const SqlRow& row) {
-                   page.total = row.integer(1);
-                   page.refreshedAt = row.integer(2);
-               });
+        return db.query(kModelPage, {qint64(limit), offset}, [&](const SqlRow& row) {
+            const QString processor = row.text(0);
+            if (page.models.isEmpty() || page.models.last().processor != processor) {
+                page.models.append(ModelStatistics{processor, row.integer(1), {}});
+            }
+            if (row.value(2).index() != 0) {
+                page.models.last().boards.insert(
+                    Board(row.integer(2)), ScoreSpread{row.integer(3), row.integer(4), row.integer(5), row.integer(6)});
+            }
+        }) && db.query(kSummary, {}, [&](const SqlRow& row) {
+            page.total = row.integer(1);
+            page.refreshedAt = row.integer(2);
+        });
     });
     return ok ? std::optional<ModelPage>(std::move(page)) : std::nullopt;
 }
@@ -294,17 +292,15 @@ std::optional<DeviceStanding> SqlStore::device(const QString& uuid) {
     DeviceStanding standing;
     QHash<int, QList<qint64>> cuts;
     const bool ok = read([&](SqlConnection& db) {
-        return db.query(kDeviceEntries, {uuid},
-                        [&](const SqlRow& row) {
-                            standing.processor = row.text(1);
-                            standing.boards.insert(Board(row.integer(0)), DeviceBoardStanding{row.integer(2), -1});
-                            standing.changedAt = std::max(standing.changedAt, row.integer(3));
-                        }) &&
-               (standing.boards.isEmpty() ||
-                (db.query(kCuts, {}, [&](const SqlRow& row) { cuts.insert(int(row.integer(0)), parseCuts(row.text(1))); }) &&
-                 db.query(kSummary, {}, [&](const SqlRow& row) {
-                     standing.changedAt = std::max(standing.changedAt, row.integer(2));
-                 })));
+        return db.query(kDeviceEntries, {uuid}, [&](const SqlRow& row) {
+            standing.processor = row.text(1);
+            standing.boards.insert(Board(row.integer(0)), DeviceBoardStanding{row.integer(2), -1});
+            standing.changedAt = std::max(standing.changedAt, row.integer(3));
+        }) && (standing.boards.isEmpty() || (db.query(kCuts, {}, [&](const SqlRow& row) {
+                   cuts.insert(int(row.integer(0)), parseCuts(row.text(1)));
+               }) && db.query(kSummary, {}, [&](const SqlRow& row) {
+                   standing.changedAt = std::max(standing.changedAt, row.integer(2));
+               })));
     });
     if (!ok) {
         return std::nullopt;
@@ -388,10 +384,10 @@ bool SqlStore::refreshStatistics(qint64 now, bool force) {
             for (auto& [model, scores] : mine.byModel) {
                 std::sort(scores.begin(), scores.end());
                 const ScoreSpread spread = spreadOf(scores);
-                done = done && db.execute(QStringLiteral("INSERT INTO model_stats (processor, board, results, p10, "
-                                                         "median, p90) VALUES (?1, ?2, ?3, ?4, ?5, ?6)"),
-                                          {model, qint64(board), spread.count, spread.p10, spread.median, spread.p90}) ==
-                                   1;
+                done = done &&
+                       db.execute(QStringLiteral("INSERT INTO model_stats (processor, board, results, p10, "
+                                                 "median, p90) VALUES (?1, ?2, ?3, ?4, ?5, ?6)"),
+                                  {model, qint64(board), spread.count, spread.p10, spread.median, spread.p90}) == 1;
             }
         }
         done = done && db.execute(QStringLiteral("INSERT INTO store_summary (id, devices, models, refreshed_at) "
@@ -426,7 +422,9 @@ std::unique_ptr<ScoreDatabase> openScoreDatabase(const QString& location, QStrin
     const bool postgres = isPostgresLocation(location);
     // Never echo a URL: it may hold a password.
     const QString name = postgres ? QStringLiteral("the PostgreSQL database") : location;
-    auto open = [&]() { return postgres ? openPostgresConnection(location, error) : openSqliteConnection(location, error); };
+    auto open = [&]() {
+        return postgres ? openPostgresConnection(location, error) : openSqliteConnection(location, error);
+    };
     auto first = open();
     if (!first || !migrateSchema(*first, name, error)) {
         return nullptr;

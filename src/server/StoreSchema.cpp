@@ -9,16 +9,16 @@ namespace {
 // Boards kept on write, the statistics refreshed beside them, and the standing of each result.
 // The same on both engines but for the integer type name.
 #define TARVIK_BOARD_TABLES(INT)                                                                                       \
-    "CREATE TABLE board_entries (board INTEGER NOT NULL, uuid TEXT NOT NULL, processor TEXT NOT NULL, "               \
+    "CREATE TABLE board_entries (board INTEGER NOT NULL, uuid TEXT NOT NULL, processor TEXT NOT NULL, "                \
     "score " INT " NOT NULL, updated_at " INT " NOT NULL, PRIMARY KEY (board, uuid));\n"                               \
     "CREATE INDEX board_entries_by_score ON board_entries (board, score DESC, uuid);\n"                                \
     "CREATE INDEX board_entries_by_change ON board_entries (board, updated_at);\n"                                     \
     "CREATE TABLE models (processor TEXT PRIMARY KEY NOT NULL, devices " INT " NOT NULL);\n"                           \
     "CREATE INDEX models_by_devices ON models (devices DESC, processor);\n"                                            \
-    "CREATE TABLE model_stats (processor TEXT NOT NULL, board INTEGER NOT NULL, results " INT " NOT NULL, "           \
+    "CREATE TABLE model_stats (processor TEXT NOT NULL, board INTEGER NOT NULL, results " INT " NOT NULL, "            \
     "p10 " INT " NOT NULL, median " INT " NOT NULL, p90 " INT " NOT NULL, PRIMARY KEY (processor, board));\n"          \
     "CREATE TABLE board_summary (board INTEGER PRIMARY KEY NOT NULL, entries " INT " NOT NULL, cuts TEXT NOT NULL);\n" \
-    "CREATE TABLE store_summary (id INTEGER PRIMARY KEY NOT NULL CHECK (id = 1), devices " INT " NOT NULL, "          \
+    "CREATE TABLE store_summary (id INTEGER PRIMARY KEY NOT NULL CHECK (id = 1), devices " INT " NOT NULL, "           \
     "models " INT " NOT NULL, refreshed_at " INT " NOT NULL);\n"
 
 // Each device's best result of one board from the results stored before boards were kept.
@@ -127,8 +127,8 @@ int schemaVersion(SqlConnection::Engine engine) {
 
 const QStringList& copiedTables() {
     static const QStringList tables{
-        "devices", "nonces",        "cpu_scores",    "memory_scores", "alltest_scores",
-        "models",  "board_entries", "model_stats",   "board_summary", "store_summary",
+        "devices", "nonces",        "cpu_scores",  "memory_scores", "alltest_scores",
+        "models",  "board_entries", "model_stats", "board_summary", "store_summary",
     };
     return tables;
 }

@@ -1,6 +1,6 @@
+#include "server/ScoreDatabase.h"
 #include "server/ScoringServer.h"
 #include "server/ServerOptions.h"
-#include "server/ScoreDatabase.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -83,8 +83,8 @@ int main(int argc, char* argv[]) {
 
     ServerSettings settings;
     settings.statisticsIntervalSeconds = options->statisticsIntervalSeconds;
-    auto server = std::make_unique<ScoringServer>(*store, settings,
-                                                  [](const QString& line) { say(stdout, line + u'\n'); });
+    auto server =
+        std::make_unique<ScoringServer>(*store, settings, [](const QString& line) { say(stdout, line + u'\n'); });
     const auto port = server->bind(options->host, options->port);
     if (!port || !server->start()) {
         say(stderr, QStringLiteral("tarvik-server: cannot listen on %1:%2\n").arg(options->host).arg(options->port));

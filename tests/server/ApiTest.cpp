@@ -85,9 +85,9 @@ TEST_P(Api, RankPagesListABoardFiftyAtATime) {
     EXPECT_EQ(json(server().get("/api/v1/rank?board=cpu-single"))["lines"].toArray()[0].toObject()["score"].toInt(),
               51);
 
-    for (const char* bad : {"/api/v1/rank?board=gpu", "/api/v1/rank?board=cpu&page=0", "/api/v1/rank?page=-1",
-                            "/api/v1/rank?page=two", "/api/v1/rank?page=1.5", "/api/v1/rank?page=99999999999",
-                            "/api/v1/models?page=0"}) {
+    for (const char* bad :
+         {"/api/v1/rank?board=gpu", "/api/v1/rank?board=cpu&page=0", "/api/v1/rank?page=-1", "/api/v1/rank?page=two",
+          "/api/v1/rank?page=1.5", "/api/v1/rank?page=99999999999", "/api/v1/models?page=0"}) {
         const auto result = server().get(bad);
         ASSERT_TRUE(result) << bad;
         EXPECT_EQ(result->status, 400) << bad;

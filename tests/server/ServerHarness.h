@@ -1,8 +1,8 @@
 #pragma once
 
 #include "api/Common.h"
-#include "server/ScoringServer.h"
 #include "server/ScoreDatabase.h"
+#include "server/ScoringServer.h"
 #include "support/Fixtures.h"
 
 #include <QJsonObject>

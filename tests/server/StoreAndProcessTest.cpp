@@ -48,7 +48,8 @@ TEST(SqliteStore, CreatesItsSchemaInWalModeAndKeepsDataAcrossReopening) {
         EXPECT_EQ(store->storeDeviceReport(report("A", "nonce0001"), 1700000000), server::StoreResult::Replayed);
         EXPECT_EQ(query(path, "PRAGMA journal_mode"), QStringLiteral("wal"));
     }
-    EXPECT_EQ(query(path, "SELECT version FROM schema_version"), QString::number(server::schemaVersion(server::SqlConnection::Engine::Sqlite)));
+    EXPECT_EQ(query(path, "SELECT version FROM schema_version"),
+              QString::number(server::schemaVersion(server::SqlConnection::Engine::Sqlite)));
     auto reopened = server::openScoreDatabase(path, &error);
     ASSERT_TRUE(reopened) << error.toStdString();
     EXPECT_EQ(reopened->counts()->devices, 1);
@@ -71,7 +72,8 @@ TEST(SqliteStore, AnOlderDatabaseGetsItsBoardsFromItsStoredResults) {
              "CREATE TABLE schema_version (version INTEGER NOT NULL)",
              "INSERT INTO schema_version VALUES (1)",
              "CREATE TABLE devices (uuid TEXT PRIMARY KEY NOT NULL, cpu TEXT NOT NULL, mbid TEXT NOT NULL, "
-             "video TEXT NOT NULL, memory TEXT NOT NULL, display TEXT NOT NULL, hdisk TEXT NOT NULL, ver TEXT NOT NULL, "
+             "video TEXT NOT NULL, memory TEXT NOT NULL, display TEXT NOT NULL, hdisk TEXT NOT NULL, ver TEXT NOT "
+             "NULL, "
              "userid TEXT NOT NULL, username TEXT NOT NULL, reported_at INTEGER NOT NULL)",
              "CREATE TABLE nonces (nonce TEXT PRIMARY KEY NOT NULL, time INTEGER NOT NULL)",
              "CREATE TABLE cpu_scores (id INTEGER PRIMARY KEY, uuid TEXT NOT NULL, cpuname TEXT NOT NULL, "

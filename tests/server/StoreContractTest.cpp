@@ -104,10 +104,8 @@ TEST_P(StoreContract, ANonceIsSpentOnceWhicheverRequestOrConnectionTookIt) {
     for (server::ScoreDatabase* db : {&store(), second.get(), &store(), second.get()}) {
         writers.emplace_back([&, db] {
             for (int i = 0; i < kNonces; ++i) {
-                const StoreResult result =
-                    db->storeScore(memory(QStringLiteral("D%1").arg(i), QStringLiteral("shared-%1").arg(i), i + 1,
-                                          "M"),
-                                   kT);
+                const StoreResult result = db->storeScore(
+                    memory(QStringLiteral("D%1").arg(i), QStringLiteral("shared-%1").arg(i), i + 1, "M"), kT);
                 (result == StoreResult::Stored ? stored : replayed) += result == StoreResult::Failed ? 0 : 1;
             }
         });
@@ -276,9 +274,9 @@ TEST(DatabaseCopy, MovesASqliteDatabaseIntoAnEmptyPostgresOne) {
     }
     QString error;
     QStringList progress;
-    ASSERT_TRUE(server::copyScoreDatabase(source.location(), target.location(), &error,
-                                          [&](const QString& line) { progress.append(line); }))
-        << error.toStdString();
+    ASSERT_TRUE(server::copyScoreDatabase(source.location(), target.location(), &error, [&](const QString& line) {
+        progress.append(line);
+    })) << error.toStdString();
     EXPECT_TRUE(progress.contains(QStringLiteral("cpu_scores: 2 rows copied"))) << progress.join(u'\n').toStdString();
 
     auto copied = server::openScoreDatabase(target.location(), &error);
