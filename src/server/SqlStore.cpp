@@ -369,9 +369,13 @@ bool SqlStore::refreshStatistics(qint64 now, bool force) {
     deviceModels.clear();
 
     const StoreResult written = write([&](SqlConnection& db) {
-        bool done = db.run(QStringLiteral("DELETE FROM model_stats")) && db.run(QStringLiteral("DELETE FROM models")) &&
-                    db.run(QStringLiteral("DELETE FROM board_summary")) &&
-                    db.run(QStringLiteral("DELETE FROM store_summary"));
+        // Servers sharing a PostgreSQL database take turns replacing the figures: without the
+        // lock, one could insert between another's delete and insert.
+        bool done = db.engine() != SqlConnection::Engine::Postgres ||
+                    db.run(QStringLiteral("SELECT pg_advisory_xact_lock(7318002)"));
+        done = done && db.run(QStringLiteral("DELETE FROM model_stats")) &&
+               db.run(QStringLiteral("DELETE FROM models")) && db.run(QStringLiteral("DELETE FROM board_summary")) &&
+               db.run(QStringLiteral("DELETE FROM store_summary"));
         for (const auto& [model, count] : modelDevices) {
             done = done && db.execute(QStringLiteral("INSERT INTO models (processor, devices) VALUES (?1, ?2)"),
                                       {model, count}) == 1;
