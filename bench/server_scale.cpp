@@ -36,6 +36,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -173,6 +174,12 @@ bool fill(server::ScoreDatabase& store, const Options& o, qint64 already) {
     return true;
 }
 
+double processCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 double percentile(std::vector<double>& sorted, double p) {
     if (sorted.empty()) {
         return 0;
@@ -187,6 +194,7 @@ void timeGets(int port, const char* label, const std::function<std::string(int)>
     std::vector<double> ms;
     std::size_t bytes = 0;
     int bad = 0;
+    const double cpuBefore = processCpuMs();
     for (int i = 0; i < count; ++i) {
         const std::string p = path(i);
         const auto sent = Clock::now();
@@ -198,10 +206,14 @@ void timeGets(int port, const char* label, const std::function<std::string(int)>
             bytes += result->body.size();
         }
     }
+    // Processor time of server and client together: what a GET costs apart from waiting for a
+    // processor on a busy machine.
+    const double cpuPerGet = (processCpuMs() - cpuBefore) / count;
     std::sort(ms.begin(), ms.end());
-    std::printf("  %-34s p50 %7.2f ms  p99 %7.2f ms  max %7.2f ms  (%d GETs, %zu bytes each, %d not 200)\n", label,
-                percentile(ms, 50), percentile(ms, 99), ms.back(), count,
-                count > bad ? bytes / std::size_t(count - bad) : 0, bad);
+    std::printf(
+        "  %-36s p50 %7.2f ms  p99 %7.2f ms  max %7.2f ms  cpu %5.2f ms/GET  (%d GETs, %zu bytes, %d not 200)\n", label,
+        percentile(ms, 50), percentile(ms, 99), ms.back(), cpuPerGet, count,
+        count > bad ? bytes / std::size_t(count - bad) : 0, bad);
 }
 
 std::string formBody(const Parameters& fields) {
