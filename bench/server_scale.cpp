@@ -351,12 +351,9 @@ int main(int argc, char** argv) {
     }
     const auto counts = store->counts();
     const qint64 present = counts ? counts->scores() : 0;
-    if (present > o.results) {
-        std::fprintf(stderr, "bench_server_scale: the database holds %lld results already\n", (long long)present);
-        return 1;
-    }
     if (present > 0) {
-        std::printf("reusing %lld stored results\n", (long long)present);
+        std::printf("reusing %lld stored results%s\n", (long long)present,
+                    present >= o.results ? "; nothing to fill" : "");
     }
     if (!fill(*store, o, present)) {
         return 1;
