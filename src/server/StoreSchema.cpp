@@ -8,10 +8,12 @@ namespace {
 
 // Boards kept on write, the statistics refreshed beside them, and the standing of each result.
 // The same on both engines but for the integer type name.
-#define TARVIK_BOARD_TABLES(INT)                                                                                       \
+// A board page reads one range of the score index and nothing else: the index carries the
+// processor name too (SQLite as a last key column, PostgreSQL as an included column).
+#define TARVIK_BOARD_TABLES(INT, BY_SCORE)                                                                             \
     "CREATE TABLE board_entries (board INTEGER NOT NULL, uuid TEXT NOT NULL, processor TEXT NOT NULL, "                \
     "score " INT " NOT NULL, updated_at " INT " NOT NULL, PRIMARY KEY (board, uuid));\n"                               \
-    "CREATE INDEX board_entries_by_score ON board_entries (board, score DESC, uuid);\n"                                \
+    "CREATE INDEX board_entries_by_score ON board_entries " BY_SCORE ";\n"                                             \
     "CREATE INDEX board_entries_by_change ON board_entries (board, updated_at);\n"                                     \
     "CREATE TABLE models (processor TEXT PRIMARY KEY NOT NULL, devices " INT " NOT NULL);\n"                           \
     "CREATE INDEX models_by_devices ON models (devices DESC, processor);\n"                                            \
@@ -67,7 +69,7 @@ const char* const kSqliteMigrations[] = {
     )sql",
     // clang-format off
     TARVIK_STANDING("cpu_scores") TARVIK_STANDING("memory_scores") TARVIK_STANDING("alltest_scores")
-    TARVIK_BOARD_TABLES("INTEGER")
+    TARVIK_BOARD_TABLES("INTEGER", "(board, score DESC, uuid, processor)")
     TARVIK_BACKFILL("0", "alltest_scores", "(s.cpuscore + s.videoscore + s.memoryscore + s.diskscore)")
     TARVIK_BACKFILL("1", "cpu_scores", "s.totalscore")
     TARVIK_BACKFILL("2", "cpu_scores", "s.singlecore")
@@ -98,7 +100,7 @@ const char* const kPostgresMigrations[] = {
     "cpuname TEXT NOT NULL, cpuscore BIGINT NOT NULL, videoscore BIGINT NOT NULL, memoryscore BIGINT NOT NULL, "
     "diskscore BIGINT NOT NULL, " TARVIK_PG_SCORE_COLUMNS ");\n"
     "CREATE INDEX alltest_scores_by_device ON alltest_scores (uuid);\n"
-    TARVIK_BOARD_TABLES("BIGINT"),
+    TARVIK_BOARD_TABLES("BIGINT", "(board, score DESC, uuid) INCLUDE (processor)"),
     // clang-format on
 };
 
