@@ -134,16 +134,17 @@ server::ScoreUpload synthetic(qint64 device, const Options& o, std::mt19937_64& 
     const double level = 1000.0 + double((model * 7919) % 20000);
     std::uniform_real_distribution<double> spread(0.8, 1.2);
     auto score = [&](double scale) { return qint64(level * scale * spread(random)); };
-    const server::Envelope e{deviceId(device), QString(), 1700000000, QStringLiteral("1.0.0"), QStringLiteral("0"), {}};
+    const server::Envelope e{
+        deviceId(device), QString(), 1700000000, QStringLiteral("1.0.0"), QStringLiteral("0"), {}, {}, {}, false};
     const QString name = modelName(model);
     switch (random() % 4) {
     case 0:
     case 1:
         return server::CpuUpload{e, name, score(0.25), score(1.0)};
     case 2:
-        return server::MemoryUpload{e, name, score(1.5), 16, 2};
+        return server::MemoryUpload{e, name, score(1.5), 16, 2, {}, {}};
     default:
-        return server::AllTestUpload{e, name, score(1.0), 0, score(1.5), score(0.1)};
+        return server::AllTestUpload{e, name, score(1.0), 0, score(1.5), score(0.1), {}, {}};
     }
 }
 

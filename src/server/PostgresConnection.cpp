@@ -25,6 +25,11 @@ public:
         return QString::fromUtf8(PQgetvalue(m_result, m_row, column), PQgetlength(m_result, m_row, column));
     }
     qint64 integer(int column) const override { return std::strtoll(PQgetvalue(m_result, m_row, column), nullptr, 10); }
+    // bytea arrives in its text form, "\\x" and two hex digits a byte.
+    QByteArray bytes(int column) const override {
+        const QByteArray text(PQgetvalue(m_result, m_row, column), PQgetlength(m_result, m_row, column));
+        return text.startsWith("\\x") ? QByteArray::fromHex(text.mid(2)) : QByteArray();
+    }
     SqlValue value(int column) const override {
         if (PQgetisnull(m_result, m_row, column)) {
             return std::monostate{};
@@ -34,6 +39,8 @@ public:
         case 21: // int2
         case 23: // int4
             return integer(column);
+        case 17: // bytea
+            return bytes(column);
         default:
             return text(column);
         }
@@ -133,18 +140,26 @@ private:
         std::vector<QByteArray> texts;
         texts.resize(std::size_t(count));
         std::vector<const char*> pointers(std::size_t(count), nullptr);
+        // Bytes go in binary form, everything else as text.
+        std::vector<int> lengths(std::size_t(count), 0);
+        std::vector<int> formats(std::size_t(count), 0);
         for (int i = 0; i < count; ++i) {
             const SqlValue& value = begin[i];
             if (const auto* number = std::get_if<qint64>(&value)) {
                 texts[std::size_t(i)] = QByteArray::number(*number);
             } else if (const auto* text = std::get_if<QString>(&value)) {
                 texts[std::size_t(i)] = text->toUtf8();
+            } else if (const auto* blob = std::get_if<QByteArray>(&value)) {
+                texts[std::size_t(i)] = *blob;
+                formats[std::size_t(i)] = 1;
             } else {
                 continue;
             }
             pointers[std::size_t(i)] = texts[std::size_t(i)].constData();
+            lengths[std::size_t(i)] = int(texts[std::size_t(i)].size());
         }
-        return Result(PQexecPrepared(m_connection, name.constData(), count, pointers.data(), nullptr, nullptr, 0));
+        return Result(
+            PQexecPrepared(m_connection, name.constData(), count, pointers.data(), lengths.data(), formats.data(), 0));
     }
 
     void warn() const { qWarning("tarvik-server: storage: %s", qPrintable(error())); }

@@ -7,6 +7,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
+#include <QUrl>
+#include <QUrlQuery>
 
 #include <cmath>
 
@@ -26,7 +28,7 @@ const QByteArray kJson = "application/json; charset=utf-8";
 HttpResponse plain(int status, const QByteArray& type, QByteArray body) {
     HttpResponse response;
     response.status = status;
-    response.addHeader("Content-Type", type);
+    response.contentType = type;
     response.body = std::move(body);
     return response;
 }
@@ -34,7 +36,7 @@ HttpResponse plain(int status, const QByteArray& type, QByteArray body) {
 HttpResponse error(int status, const QString& message) {
     const QJsonObject body{{QStringLiteral("error"), message}};
     HttpResponse response = plain(status, kJson, QJsonDocument(body).toJson(QJsonDocument::Compact));
-    response.addHeader("Cache-Control", "no-store");
+    response.headers.emplaceBack("Cache-Control", "no-store");
     return response;
 }
 
@@ -62,35 +64,45 @@ HttpResponse cached(const HttpRequest& request, const QByteArray& type, QByteArr
     const QByteArray etag = '"' + QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex().left(32) + '"';
     const QByteArray lastModified = ScoreApi::httpDate(changedAt);
     bool fresh = false;
-    const QByteArray ifNoneMatch = request.headers.value("if-none-match");
+    const QByteArray ifNoneMatch = request.header("if-none-match");
     if (!ifNoneMatch.isEmpty()) {
         fresh = etagListed(ifNoneMatch, etag);
-    } else if (const auto since = ScoreApi::parseHttpDate(request.headers.value("if-modified-since"))) {
+    } else if (const auto since = ScoreApi::parseHttpDate(request.header("if-modified-since"))) {
         fresh = changedAt <= *since;
     }
     HttpResponse response = plain(fresh ? 304 : 200, type, fresh ? QByteArray() : std::move(body));
     if (fresh) {
-        response.headers.clear();
+        response.contentType.clear();
     }
-    response.addHeader("ETag", etag);
-    response.addHeader("Last-Modified", lastModified);
+    response.headers.emplaceBack("ETag", etag);
+    response.headers.emplaceBack("Last-Modified", lastModified);
     // Stored by caches, but checked with the server before each use.
-    response.addHeader("Cache-Control", "no-cache");
+    response.headers.emplaceBack("Cache-Control", "no-cache");
     return response;
 }
 
 // The page number of `?page=`, 1 when absent; nothing when it is not a page number.
 std::optional<qint64> pageNumber(const HttpRequest& request) {
-    if (!request.query.contains(QStringLiteral("page"))) {
+    const QUrlQuery query(QString::fromUtf8(request.query));
+    if (!query.hasQueryItem(QStringLiteral("page"))) {
         return 1;
     }
-    const QString text = request.query.value(QStringLiteral("page"));
+    const QString text = query.queryItemValue(QStringLiteral("page"), QUrl::FullyDecoded);
     bool ok = false;
     const qint64 page = text.toLongLong(&ok);
     if (!ok || page < 1 || page > kMaxPage || text.startsWith(u'+') || text.trimmed() != text) {
         return std::nullopt;
     }
     return page;
+}
+
+// `?board=`, "overall" when absent.
+QString boardField(const HttpRequest& request) {
+    const QUrlQuery query(QString::fromUtf8(request.query));
+    if (!query.hasQueryItem(QStringLiteral("board"))) {
+        return QStringLiteral("overall");
+    }
+    return query.queryItemValue(QStringLiteral("board"), QUrl::FullyDecoded);
 }
 
 qint64 pages(qint64 items) {
@@ -103,52 +115,45 @@ QJsonValue countOrNull(qint64 value) {
 
 } // namespace
 
-void HttpResponse::addHeader(const QByteArray& name, const QByteArray& value) {
-    headers.append(std::make_pair(name, value));
-}
-
-QByteArray HttpResponse::header(const QByteArray& name) const {
-    for (const auto& [key, value] : headers) {
-        if (key.compare(name, Qt::CaseInsensitive) == 0) {
-            return value;
-        }
-    }
-    return {};
-}
-
 ScoreApi::ScoreApi(ScoreDatabase& store)
     : m_store(store) {}
 
-bool ScoreApi::serves(const QString& path) {
+bool ScoreApi::serves(const QByteArray& rawPath) {
+    const QString path = QUrl::fromPercentEncoding(rawPath);
     return path == kRankPath || path == kModelsPath || path == kModelsPagePath || path.startsWith(kDevicePrefix);
 }
 
 HttpResponse ScoreApi::handle(const HttpRequest& request) const {
     if (request.method != "GET" && request.method != "HEAD") {
         HttpResponse response = error(405, QStringLiteral("only GET is served here"));
-        response.addHeader("Allow", "GET, HEAD");
+        response.headers.emplaceBack("Allow", "GET, HEAD");
         return response;
     }
-    HttpResponse response;
-    if (request.path == kRankPath) {
-        response = rank(request);
-    } else if (request.path == kModelsPath) {
-        response = modelList(request, false);
-    } else if (request.path == kModelsPagePath) {
-        response = modelList(request, true);
-    } else if (request.path.startsWith(kDevicePrefix)) {
-        response = deviceStanding(request, request.path.mid(kDevicePrefix.size()));
-    } else {
-        response = error(404, QStringLiteral("no such resource"));
-    }
+    HttpResponse response = route(request, QUrl::fromPercentEncoding(request.path));
     if (request.method == "HEAD") {
         response.body.clear();
     }
     return response;
 }
 
+HttpResponse ScoreApi::route(const HttpRequest& request, const QString& path) const {
+    HttpResponse response;
+    if (path == kRankPath) {
+        response = rank(request);
+    } else if (path == kModelsPath) {
+        response = modelList(request, false);
+    } else if (path == kModelsPagePath) {
+        response = modelList(request, true);
+    } else if (path.startsWith(kDevicePrefix)) {
+        response = deviceStanding(request, path.mid(kDevicePrefix.size()));
+    } else {
+        response = error(404, QStringLiteral("no such resource"));
+    }
+    return response;
+}
+
 HttpResponse ScoreApi::rank(const HttpRequest& request) const {
-    const auto board = boardNamed(request.query.value(QStringLiteral("board"), QStringLiteral("overall")));
+    const auto board = boardNamed(boardField(request));
     if (!board) {
         return error(400, QStringLiteral("board must be one of overall, cpu, cpu-single, memory, disk"));
     }

@@ -1,35 +1,17 @@
 #pragma once
 
+#include "server/HttpMessage.h"
 #include "server/ScoreDatabase.h"
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
-#include <QMap>
 #include <QString>
 
 #include <optional>
 #include <utility>
 
 namespace tarvik::server {
-
-// A request as any HTTP transport hands it over: the decoded path, the decoded query fields and
-// the headers with lower-case names.
-struct HttpRequest {
-    QByteArray method;
-    QString path;
-    QMap<QString, QString> query;
-    QMap<QByteArray, QByteArray> headers;
-};
-
-struct HttpResponse {
-    int status = 200;
-    QList<std::pair<QByteArray, QByteArray>> headers;
-    QByteArray body;
-
-    void addHeader(const QByteArray& name, const QByteArray& value);
-    QByteArray header(const QByteArray& name) const;
-};
 
 // The read-only JSON API and the model statistics page, independent of the transport:
 //   GET /api/v1/rank?board=cpu&page=N     one page of a board
@@ -44,7 +26,7 @@ public:
     explicit ScoreApi(ScoreDatabase& store);
 
     // Whether `path` is one of this API's routes.
-    static bool serves(const QString& path);
+    static bool serves(const QByteArray& path);
     HttpResponse handle(const HttpRequest& request) const;
 
     // The name of a board in the API ("overall", "cpu", "cpu-single", "memory", "disk").
@@ -59,6 +41,7 @@ private:
     HttpResponse rank(const HttpRequest& request) const;
     HttpResponse modelList(const HttpRequest& request, bool html) const;
     HttpResponse deviceStanding(const HttpRequest& request, const QString& uuid) const;
+    HttpResponse route(const HttpRequest& request, const QString& path) const;
 
     ScoreDatabase& m_store;
 };

@@ -2,6 +2,7 @@
 
 #include "server/Records.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
@@ -15,6 +16,13 @@ enum class StoreResult {
     // The nonce was seen before: nothing was stored.
     Replayed,
     Failed,
+};
+
+// A device's public key as the store knows it: `ok` is false when the store could not be read;
+// an empty key means none is bound.
+struct KeyLookup {
+    bool ok = false;
+    QByteArray key;
 };
 
 // A result accepted earlier, stored again without a nonce (bulk loads and benchmarks).
@@ -43,6 +51,16 @@ public:
     virtual StoreResult storeDeviceReport(const DeviceReport& report, qint64 receivedAt) = 0;
     virtual StoreResult storeScore(const ScoreUpload& upload, qint64 receivedAt,
                                    const ResultStanding& standing = {}) = 0;
+    // The key bound to `uuid`, if any.
+    virtual KeyLookup deviceKey(const QString& uuid) = 0;
+    // Binds `key` to `uuid` unless a key is bound already (trust on first use), atomically across
+    // servers sharing the database; answers the key bound afterwards: `key` or the earlier one.
+    virtual KeyLookup bindDeviceKey(const QString& uuid, const QByteArray& key, qint64 boundAt) = 0;
+    // The ranked results of processor model `cpuname` on `board`, one per device (its best), from
+    // at most `limit` devices among the model's recent results.
+    virtual std::optional<ModelSample> modelSample(Board board, const QString& cpuname, int limit) = 0;
+    // Quarantined results, newest first.
+    virtual std::optional<QList<QuarantinedResult>> quarantined(int limit) = 0;
     // Stores results in one transaction, boards included; false (and nothing stored) on failure.
     virtual bool importResults(const QList<ImportedResult>& results) = 0;
     // Forgets nonces whose request time is before `time`; requests that old are refused anyway.

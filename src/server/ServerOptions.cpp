@@ -47,6 +47,9 @@ struct Parser {
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help and exit.")};
     QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")},
                                QStringLiteral("Show the version and exit.")};
+    QCommandLineOption acceptUnsigned{QStringLiteral("accept-unsigned"),
+                                      QStringLiteral("Take requests without a device signature from devices with no "
+                                                     "key bound (older clients); they are stored and never ranked.")};
 
     Parser() {
         const ServerOptions defaults = defaultServerOptions();
@@ -55,10 +58,12 @@ struct Parser {
         parser.setApplicationDescription(
             QStringLiteral("The Tarvik scoring server: stores device reports and score uploads, serves the ranking "
                            "pages and the JSON API (/api/v1/rank, /api/v1/models, /api/v1/devices/UUID).\n"
-                           "Environment: TARVIK_SIGN_PREFIX, TARVIK_SIGN_SUFFIX (the signing literals).\n"
+                           "Environment: TARVIK_SIGN_PREFIX, TARVIK_SIGN_SUFFIX (the signing literals); "
+                           "TARVIK_ADMIN_TOKEN (the operator's token for GET /admin/quarantine, sent as "
+                           "\"Authorization: Bearer TOKEN\"; unset turns the list off).\n"
                            "Stops cleanly on SIGINT or SIGTERM."));
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-        parser.addOptions({listen, db, copyTo, statistics, help, version});
+        parser.addOptions({listen, db, copyTo, statistics, acceptUnsigned, help, version});
     }
 };
 
@@ -94,6 +99,7 @@ std::optional<ServerOptions> parseServerOptions(const QStringList& arguments, QS
     ServerOptions options = defaultServerOptions();
     options.help = p.parser.isSet(p.help);
     options.version = p.parser.isSet(p.version);
+    options.acceptUnsigned = p.parser.isSet(p.acceptUnsigned);
     if (p.parser.isSet(p.listen) && !parseListen(p.parser.value(p.listen), options.host, options.port)) {
         *error = QStringLiteral("--listen takes HOST:PORT, not '%1'").arg(p.parser.value(p.listen));
         return std::nullopt;

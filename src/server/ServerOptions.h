@@ -18,6 +18,8 @@ struct ServerOptions {
     int statisticsIntervalSeconds = 60;
     bool help = false;
     bool version = false;
+    // Take requests without a device signature (old clients); they are stored, never ranked.
+    bool acceptUnsigned = false;
 };
 
 // The default database file: $XDG_DATA_HOME/Tarvik/scores.sqlite, ~/.local/share when unset.

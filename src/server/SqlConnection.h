@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <condition_variable>
@@ -12,8 +13,9 @@
 
 namespace tarvik::server {
 
-// A value bound to or read from a statement: NULL, an integer or UTF-8 text.
-using SqlValue = std::variant<std::monostate, qint64, QString>;
+// A value bound to or read from a statement: NULL, an integer, UTF-8 text or bytes (a BLOB on
+// SQLite, bytea on PostgreSQL).
+using SqlValue = std::variant<std::monostate, qint64, QString, QByteArray>;
 
 // One row of a query's answer, valid only inside the callback that receives it.
 class SqlRow {
@@ -23,6 +25,7 @@ public:
     virtual QString name(int column) const = 0;
     virtual QString text(int column) const = 0;
     virtual qint64 integer(int column) const = 0;
+    virtual QByteArray bytes(int column) const = 0;
     // The value with the type the engine holds it in (used to copy rows between engines).
     virtual SqlValue value(int column) const = 0;
 };

@@ -26,15 +26,39 @@ const QString kRenameEntries = QStringLiteral("UPDATE board_entries SET processo
                                               "WHERE board IN (0, 1, 2, 3, 4) AND uuid = ?3 AND processor <> ?1");
 const QString kDeviceProcessor = QStringLiteral("SELECT cpu FROM devices WHERE uuid = ?1");
 const QString kInsertCpu = QStringLiteral(
-    "INSERT INTO cpu_scores (uuid, ver, userid, username, time, received_at, ranked, quarantine_reason, cpuname, "
-    "singlecore, totalscore) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
+    "INSERT INTO cpu_scores (uuid, ver, userid, username, time, received_at, ranked, quarantine_reason, grade, "
+    "cpuname, singlecore, totalscore) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)");
 const QString kInsertMemory = QStringLiteral(
-    "INSERT INTO memory_scores (uuid, ver, userid, username, time, received_at, ranked, quarantine_reason, cpuname, "
-    "totalscore, size, channel) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)");
+    "INSERT INTO memory_scores (uuid, ver, userid, username, time, received_at, ranked, quarantine_reason, grade, "
+    "cpuname, totalscore, size, channel) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)");
 const QString kInsertAllTest = QStringLiteral(
-    "INSERT INTO alltest_scores (uuid, ver, userid, username, time, received_at, ranked, quarantine_reason, "
+    "INSERT INTO alltest_scores (uuid, ver, userid, username, time, received_at, ranked, quarantine_reason, grade, "
     "cpuname, cpuscore, videoscore, memoryscore, diskscore) "
-    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)");
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)");
+const QString kSelectKey = QStringLiteral("SELECT public_key FROM device_keys WHERE uuid = ?1");
+// The first key to arrive wins, whichever server took it.
+const QString kBindKey = QStringLiteral("INSERT INTO device_keys (uuid, public_key, bound_at) VALUES (?1, ?2, ?3) "
+                                        "ON CONFLICT (uuid) DO NOTHING");
+// A model's ranked results on one board, each device's best among the model's latest 5,000
+// results: the cost of a look stays bounded however many results a popular model gathers.
+#define TARVIK_MODEL_SQL(table, expression)                                                                            \
+    QStringLiteral("SELECT MAX(figure) FROM (SELECT uuid, " expression " AS figure FROM " table                        \
+                   " WHERE cpuname = ?1 AND ranked = 1 ORDER BY id DESC LIMIT 5000) AS recent GROUP BY uuid LIMIT ?2")
+const QString kModelAllTest = TARVIK_MODEL_SQL("alltest_scores", "cpuscore + videoscore + memoryscore + diskscore");
+const QString kModelCpuMulti = TARVIK_MODEL_SQL("cpu_scores", "totalscore");
+const QString kModelCpuSingle = TARVIK_MODEL_SQL("cpu_scores", "singlecore");
+const QString kModelMemory = TARVIK_MODEL_SQL("memory_scores", "totalscore");
+const QString kModelDisk = TARVIK_MODEL_SQL("alltest_scores", "diskscore");
+#undef TARVIK_MODEL_SQL
+const QString kQuarantined = QStringLiteral(
+    "SELECT * FROM ("
+    "SELECT id, 'cpu' AS kind, uuid, cpuname, totalscore AS score, quarantine_reason, grade, received_at "
+    "FROM cpu_scores WHERE quarantine_reason <> '' UNION ALL "
+    "SELECT id, 'memory', uuid, cpuname, totalscore, quarantine_reason, grade, received_at FROM memory_scores "
+    "WHERE quarantine_reason <> '' UNION ALL "
+    "SELECT id, 'alltest', uuid, cpuname, cpuscore + videoscore + memoryscore + diskscore, quarantine_reason, grade, "
+    "received_at FROM alltest_scores WHERE quarantine_reason <> '') AS held "
+    "ORDER BY 8 DESC, 1 DESC LIMIT ?1");
 // The entry changes only when the new score beats it; an equal score keeps the earlier one.
 const QString kUpsertEntry =
     QStringLiteral("INSERT INTO board_entries (board, uuid, processor, score, updated_at) VALUES (?1, ?2, ?3, ?4, ?5) "
@@ -95,17 +119,18 @@ bool insertResult(SqlConnection& db, const ScoreUpload& upload, qint64 receivedA
     QString cpuname;
     if (const auto* cpu = std::get_if<CpuUpload>(&upload)) {
         cpuname = cpu->cpuname;
-        rc = db.execute(kInsertCpu, {e.uuid, e.ver, e.userid, e.username, e.time, receivedAt, ranked, reason,
+        rc = db.execute(kInsertCpu, {e.uuid, e.ver, e.userid, e.username, e.time, receivedAt, ranked, reason, e.grade,
                                      cpu->cpuname, cpu->singlecore, cpu->totalscore});
     } else if (const auto* memory = std::get_if<MemoryUpload>(&upload)) {
         cpuname = memory->cpuname;
         rc = db.execute(kInsertMemory, {e.uuid, e.ver, e.userid, e.username, e.time, receivedAt, ranked, reason,
-                                        memory->cpuname, memory->totalscore, memory->size, memory->channel});
+                                        e.grade, memory->cpuname, memory->totalscore, memory->size, memory->channel});
     } else {
         const auto& all = std::get<AllTestUpload>(upload);
         cpuname = all.cpuname;
-        rc = db.execute(kInsertAllTest, {e.uuid, e.ver, e.userid, e.username, e.time, receivedAt, ranked, reason,
-                                         all.cpuname, all.cpuscore, all.videoscore, all.memoryscore, all.diskscore});
+        rc = db.execute(kInsertAllTest,
+                        {e.uuid, e.ver, e.userid, e.username, e.time, receivedAt, ranked, reason, e.grade, all.cpuname,
+                         all.cpuscore, all.videoscore, all.memoryscore, all.diskscore});
     }
     if (rc != 1) {
         return false;
@@ -228,6 +253,71 @@ void SqlStore::forgetNoncesBefore(qint64 time) {
     if (!db->recover() || db->execute(kForgetNonces, {time}) < 0) {
         warn(*db);
     }
+}
+
+KeyLookup SqlStore::deviceKey(const QString& uuid) {
+    KeyLookup found;
+    found.ok = read([&](SqlConnection& db) {
+        return db.query(kSelectKey, {uuid}, [&](const SqlRow& row) { found.key = row.bytes(0); });
+    });
+    return found;
+}
+
+KeyLookup SqlStore::bindDeviceKey(const QString& uuid, const QByteArray& key, qint64 boundAt) {
+    KeyLookup bound;
+    const StoreResult result = write([&](SqlConnection& db) {
+        const bool ok = db.execute(kBindKey, {uuid, key, boundAt}) >= 0 &&
+                        db.query(kSelectKey, {uuid}, [&](const SqlRow& row) { bound.key = row.bytes(0); });
+        return ok ? StoreResult::Stored : StoreResult::Failed;
+    });
+    if (result != StoreResult::Stored) {
+        return {};
+    }
+    bound.ok = true;
+    return bound;
+}
+
+std::optional<ModelSample> SqlStore::modelSample(Board board, const QString& cpuname, int limit) {
+    const QString* sql = &kModelAllTest;
+    switch (board) {
+    case Board::Overall:
+        break;
+    case Board::CpuMulti:
+        sql = &kModelCpuMulti;
+        break;
+    case Board::CpuSingle:
+        sql = &kModelCpuSingle;
+        break;
+    case Board::Memory:
+        sql = &kModelMemory;
+        break;
+    case Board::Disk:
+        sql = &kModelDisk;
+        break;
+    }
+    ModelSample sample;
+    const bool ok = read([&](SqlConnection& db) {
+        return db.query(*sql, {cpuname, qint64(limit)},
+                        [&](const SqlRow& row) { sample.scores.append(row.integer(0)); });
+    });
+    if (!ok) {
+        return std::nullopt;
+    }
+    return sample;
+}
+
+std::optional<QList<QuarantinedResult>> SqlStore::quarantined(int limit) {
+    QList<QuarantinedResult> list;
+    const bool ok = read([&](SqlConnection& db) {
+        return db.query(kQuarantined, {qint64(limit)}, [&](const SqlRow& row) {
+            list.append(QuarantinedResult{row.integer(0), row.text(1), row.text(2), row.text(3), row.integer(4),
+                                          row.text(5), row.text(6), row.integer(7)});
+        });
+    });
+    if (!ok) {
+        return std::nullopt;
+    }
+    return list;
 }
 
 std::optional<Ranking> SqlStore::ranking(int limit) {

@@ -20,6 +20,10 @@ public:
 
     StoreResult storeDeviceReport(const DeviceReport& report, qint64 receivedAt) override;
     StoreResult storeScore(const ScoreUpload& upload, qint64 receivedAt, const ResultStanding& standing) override;
+    KeyLookup deviceKey(const QString& uuid) override;
+    KeyLookup bindDeviceKey(const QString& uuid, const QByteArray& key, qint64 boundAt) override;
+    std::optional<ModelSample> modelSample(Board board, const QString& cpuname, int limit) override;
+    std::optional<QList<QuarantinedResult>> quarantined(int limit) override;
     bool importResults(const QList<ImportedResult>& results) override;
     void forgetNoncesBefore(qint64 time) override;
     std::optional<Ranking> ranking(int limit) override;

@@ -21,12 +21,18 @@ public:
                                  sqlite3_column_bytes(m_statement, column));
     }
     qint64 integer(int column) const override { return sqlite3_column_int64(m_statement, column); }
+    QByteArray bytes(int column) const override {
+        return QByteArray(static_cast<const char*>(sqlite3_column_blob(m_statement, column)),
+                          sqlite3_column_bytes(m_statement, column));
+    }
     SqlValue value(int column) const override {
         switch (sqlite3_column_type(m_statement, column)) {
         case SQLITE_NULL:
             return std::monostate{};
         case SQLITE_INTEGER:
             return integer(column);
+        case SQLITE_BLOB:
+            return bytes(column);
         default:
             return text(column);
         }
@@ -110,6 +116,9 @@ private:
                 const QByteArray utf8 = text->toUtf8();
                 ok = ok && sqlite3_bind_text(statement, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT) ==
                                SQLITE_OK;
+            } else if (const auto* blob = std::get_if<QByteArray>(value)) {
+                ok = ok && sqlite3_bind_blob(statement, index, blob->constData(), int(blob->size()),
+                                             SQLITE_TRANSIENT) == SQLITE_OK;
             } else {
                 ok = ok && sqlite3_bind_null(statement, index) == SQLITE_OK;
             }

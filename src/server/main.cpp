@@ -6,9 +6,11 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <pthread.h>
+#include <sys/resource.h>
 
 using namespace tarvik::server;
 
@@ -81,8 +83,18 @@ int main(int argc, char* argv[]) {
         return 1;
     }
 
+    // Every held connection is a descriptor: take all the process may have.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
     ServerSettings settings;
+    settings.acceptUnsigned = options->acceptUnsigned;
     settings.statisticsIntervalSeconds = options->statisticsIntervalSeconds;
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY) {
+        settings.maxConnections = std::max(16, std::min(settings.maxConnections, int(files.rlim_cur) - 64));
+    }
     auto server =
         std::make_unique<ScoringServer>(*store, settings, [](const QString& line) { say(stdout, line + u'\n'); });
     const auto port = server->bind(options->host, options->port);

@@ -56,9 +56,11 @@ TEST_P(Api, RankPagesListABoardFiftyAtATime) {
     // 51 devices: two pages on the multi-core board.
     QList<server::ImportedResult> results;
     for (int i = 1; i <= 51; ++i) {
-        results.append({server::CpuUpload{{QStringLiteral("D%1").arg(i), {}, 0, "1.0.0", "0", ""}, "Bulk", i, 1000 + i},
-                        1700000000,
-                        {}});
+        results.append(
+            {server::CpuUpload{
+                 {QStringLiteral("D%1").arg(i), {}, 0, "1.0.0", "0", "", {}, {}, false}, "Bulk", i, 1000 + i},
+             1700000000,
+             {}});
     }
     ASSERT_TRUE(server().store().importResults(results));
     ASSERT_TRUE(server().store().refreshStatistics(QDateTime::currentSecsSinceEpoch(), true));

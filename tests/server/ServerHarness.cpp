@@ -2,7 +2,10 @@
 
 #include "server/SqlEngines.h"
 
+#include "api/BodySignature.h"
 #include <QCoreApplication>
+
+#include <QCryptographicHash>
 #include <QJsonDocument>
 #include <QUrl>
 
@@ -63,6 +66,20 @@ Parameters signedDeviceReport(const QString& uuid, const QString& cpu) {
     return fields;
 }
 
+std::unique_ptr<DeviceKey> testKey(const QString& name) {
+    return DeviceKey::fromSeed(QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha256));
+}
+
+Parameters sealed(const char* path, Parameters fields, const DeviceKey* key) {
+    std::unique_ptr<DeviceKey> own;
+    if (!key) {
+        own = testKey(fields.value(QStringLiteral("uuid")));
+        key = own.get();
+    }
+    key->seal(QString::fromLatin1(path), fields);
+    return fields;
+}
+
 QString TestDatabase::unavailable(Engine engine) {
     if (engine == Engine::Postgres && qEnvironmentVariableIsEmpty("TARVIK_TEST_POSTGRES")) {
         return QStringLiteral("PostgreSQL not tested: set TARVIK_TEST_POSTGRES to a cluster's URL "
@@ -115,7 +132,7 @@ TestDatabase::~TestDatabase() {
     }
 }
 
-LiveServer::LiveServer(const QString& location) {
+LiveServer::LiveServer(const QString& location, const std::function<void(server::ServerSettings&)>& adjust) {
     QString error;
     m_store = server::openScoreDatabase(location.isEmpty() ? m_dir.path("scores.sqlite") : location, &error);
     if (!m_store) {
@@ -126,6 +143,12 @@ LiveServer::LiveServer(const QString& location) {
     settings.keys = wireKeys();
     settings.threads = 8;
     settings.statisticsIntervalSeconds = 0;
+    settings.perDevice = {};
+    settings.perAddress = {};
+    settings.adminToken.clear();
+    if (adjust) {
+        adjust(settings);
+    }
     m_server = std::make_unique<server::ScoringServer>(*m_store, settings, [this](const QString& line) {
         std::lock_guard lock(m_logMutex);
         m_log.append(line);
@@ -143,6 +166,13 @@ LiveServer::~LiveServer() {
 }
 
 httplib::Result LiveServer::post(const char* path, const Parameters& fields) {
+    if (fields.contains(QLatin1String(kBodySignatureField))) {
+        return postUnsealed(path, fields);
+    }
+    return postUnsealed(path, sealed(path, fields));
+}
+
+httplib::Result LiveServer::postUnsealed(const char* path, const Parameters& fields) {
     return postRaw(path, formBody(fields), "application/x-www-form-urlencoded; charset=UTF-8");
 }
 

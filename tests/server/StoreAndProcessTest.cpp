@@ -16,7 +16,11 @@ namespace {
 
 server::DeviceReport report(const QString& uuid, const QString& nonce) {
     server::DeviceReport report;
-    report.envelope = server::Envelope{uuid, nonce, 1700000000, "1.0.0", "0", ""};
+    report.envelope.uuid = uuid;
+    report.envelope.nonce = nonce;
+    report.envelope.time = 1700000000;
+    report.envelope.ver = QStringLiteral("1.0.0");
+    report.envelope.userid = QStringLiteral("0");
     report.cpu = QStringLiteral("Apple M1");
     return report;
 }
@@ -63,14 +67,15 @@ TEST(SqliteStore, CreatesItsSchemaInWalModeAndKeepsDataAcrossReopening) {
     EXPECT_EQ(reopened->counts()->nonces, 0);
 }
 
-// A database of the first schema, written before boards were kept, gets its boards from the
-// results it holds: each device's best, named by its report, without zero scores.
+// A database written before boards were kept (with device keys and result standings) gets its
+// boards from the ranked results it holds: each device's best, named by its report, without zero
+// scores or results held back.
 TEST(SqliteStore, AnOlderDatabaseGetsItsBoardsFromItsStoredResults) {
     TempTree dir;
     const QString path = dir.path("scores.sqlite");
     for (const char* sql : {
              "CREATE TABLE schema_version (version INTEGER NOT NULL)",
-             "INSERT INTO schema_version VALUES (1)",
+             "INSERT INTO schema_version VALUES (2)",
              "CREATE TABLE devices (uuid TEXT PRIMARY KEY NOT NULL, cpu TEXT NOT NULL, mbid TEXT NOT NULL, "
              "video TEXT NOT NULL, memory TEXT NOT NULL, display TEXT NOT NULL, hdisk TEXT NOT NULL, ver TEXT NOT "
              "NULL, "
@@ -86,10 +91,25 @@ TEST(SqliteStore, AnOlderDatabaseGetsItsBoardsFromItsStoredResults) {
              "cpuscore INTEGER NOT NULL, videoscore INTEGER NOT NULL, memoryscore INTEGER NOT NULL, "
              "diskscore INTEGER NOT NULL, ver TEXT NOT NULL, userid TEXT NOT NULL, username TEXT NOT NULL, "
              "time INTEGER NOT NULL, received_at INTEGER NOT NULL)",
+             "CREATE TABLE device_keys (uuid TEXT PRIMARY KEY NOT NULL, public_key BLOB NOT NULL, "
+             "bound_at INTEGER NOT NULL)",
+             "ALTER TABLE cpu_scores ADD COLUMN ranked INTEGER NOT NULL DEFAULT 0",
+             "ALTER TABLE cpu_scores ADD COLUMN quarantine_reason TEXT NOT NULL DEFAULT ''",
+             "ALTER TABLE cpu_scores ADD COLUMN grade TEXT NOT NULL DEFAULT ''",
+             "ALTER TABLE memory_scores ADD COLUMN ranked INTEGER NOT NULL DEFAULT 0",
+             "ALTER TABLE memory_scores ADD COLUMN quarantine_reason TEXT NOT NULL DEFAULT ''",
+             "ALTER TABLE memory_scores ADD COLUMN grade TEXT NOT NULL DEFAULT ''",
+             "ALTER TABLE alltest_scores ADD COLUMN ranked INTEGER NOT NULL DEFAULT 0",
+             "ALTER TABLE alltest_scores ADD COLUMN quarantine_reason TEXT NOT NULL DEFAULT ''",
+             "ALTER TABLE alltest_scores ADD COLUMN grade TEXT NOT NULL DEFAULT ''",
              "INSERT INTO devices VALUES ('A', 'Apple M2', '', '', '', '', '', '1', '0', '', 1)",
-             "INSERT INTO cpu_scores (uuid, cpuname, singlecore, totalscore, ver, userid, username, time, received_at) "
-             "VALUES ('A', 'Unknow', 300, 1000, '1', '0', '', 1, 10), ('A', 'Unknow', 200, 1500, '1', '0', '', 2, 20), "
-             "('B', 'Intel', 0, 900, '1', '0', '', 3, 30)",
+             "INSERT INTO cpu_scores (uuid, cpuname, singlecore, totalscore, ver, userid, username, time, received_at, "
+             "ranked, quarantine_reason) VALUES "
+             "('A', 'Unknow', 300, 1000, '1', '0', '', 1, 10, 1, ''), ('A', 'Unknow', 200, 1500, '1', '0', '', 2, 20, "
+             "1, ''), "
+             "('A', 'Unknow', 900, 9000, '1', '0', '', 4, 40, 0, 'outlier-model-median'), "
+             "('C', 'AMD', 100, 5000, '1', '0', '', 5, 50, 0, ''), "
+             "('B', 'Intel', 0, 900, '1', '0', '', 3, 30, 1, '')",
          }) {
         query(path, sql);
     }
@@ -195,8 +215,9 @@ TEST(TarvikServerProcess, ServesAndStopsCleanlyOnSigterm) {
     httplib::Client client("127.0.0.1", port.captured(1).toInt());
     const auto result =
         client.Post("/mac/score/info.ashx",
-                    formBody(signedScore("1", "P1", {{"cpuname", "x"}, {"singlecore", "1"}, {"totalscore", "2"}}, -1,
-                                         SigningKeys::fromEnvironment())),
+                    formBody(sealed("/mac/score/info.ashx",
+                                    signedScore("1", "P1", {{"cpuname", "x"}, {"singlecore", "1"}, {"totalscore", "2"}},
+                                                -1, SigningKeys::fromEnvironment()))),
                     "application/x-www-form-urlencoded");
     EXPECT_EQ(LiveServer::code(result), 1);
 

@@ -18,7 +18,7 @@ namespace {
 constexpr qint64 kT = 1700000000;
 
 server::Envelope envelope(const QString& uuid, const QString& nonce) {
-    return server::Envelope{uuid, nonce, kT, "1.0.0", "0", ""};
+    return server::Envelope{uuid, nonce, kT, "1.0.0", "0", "", {}, {}, false};
 }
 
 server::ScoreUpload cpu(const QString& uuid, const QString& nonce, qint64 multi, qint64 single,
@@ -28,11 +28,11 @@ server::ScoreUpload cpu(const QString& uuid, const QString& nonce, qint64 multi,
 
 server::ScoreUpload all(const QString& uuid, const QString& nonce, qint64 cpuScore, qint64 disk,
                         const QString& name = "Apple M1") {
-    return server::AllTestUpload{envelope(uuid, nonce), name, cpuScore, 0, 0, disk};
+    return server::AllTestUpload{envelope(uuid, nonce), name, cpuScore, 0, 0, disk, {}, {}};
 }
 
 server::ScoreUpload memory(const QString& uuid, const QString& nonce, qint64 score, const QString& name) {
-    return server::MemoryUpload{envelope(uuid, nonce), name, score, 16, 2};
+    return server::MemoryUpload{envelope(uuid, nonce), name, score, 16, 2, {}, {}};
 }
 
 server::DeviceReport report(const QString& uuid, const QString& nonce, const QString& processor) {
