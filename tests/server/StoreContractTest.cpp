@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -237,6 +238,70 @@ TEST_P(StoreContract, StatisticsGivePerModelSpreadsAndDevicePercentiles) {
     EXPECT_EQ(store().models(0, 10)->total, 3);
 }
 
+// Trust on first use: the first key bound to a device stays, whichever connection or process
+// bound it; keys are bytes (any value, NUL included) and come back as they went in.
+TEST_P(StoreContract, ADeviceKeepsTheFirstKeyBoundToIt) {
+    const QByteArray first = QByteArray::fromHex("00ff10e2") + QByteArray(28, '\0');
+    const QByteArray second(32, '\x7f');
+    const auto unknown = store().deviceKey("A");
+    EXPECT_TRUE(unknown.ok);
+    EXPECT_TRUE(unknown.key.isEmpty());
+
+    auto other = open();
+    ASSERT_TRUE(other);
+    const auto bound = store().bindDeviceKey("A", first, kT);
+    EXPECT_TRUE(bound.ok);
+    EXPECT_EQ(bound.key, first);
+    const auto refused = other->bindDeviceKey("A", second, kT + 1);
+    EXPECT_TRUE(refused.ok);
+    EXPECT_EQ(refused.key, first);
+    EXPECT_EQ(other->deviceKey("A").key, first);
+    EXPECT_EQ(store().bindDeviceKey("B", second, kT).key, second);
+}
+
+// Held-back results never reach a board, a model's sample or the device counts; the operator's
+// list shows them newest first with their reason and grade.
+TEST_P(StoreContract, HeldBackResultsAreListedAndKeptOutOfBoardsAndSamples) {
+    auto graded = [](server::ScoreUpload upload, const QString& grade) {
+        std::visit([&](auto& record) { record.envelope.grade = grade; }, upload);
+        return upload;
+    };
+    ASSERT_EQ(store().storeScore(cpu("A", "n1", 1000, 100, "M"), kT), StoreResult::Stored);
+    ASSERT_EQ(store().storeScore(cpu("A", "n2", 1200, 90, "M"), kT + 1), StoreResult::Stored);
+    ASSERT_EQ(store().storeScore(cpu("B", "n3", 800, 80, "M"), kT + 2), StoreResult::Stored);
+    ASSERT_EQ(
+        store().storeScore(graded(cpu("C", "n4", 99000, 9900, "M"), "valid"), kT + 3, {false, "outlier-model-median"}),
+        StoreResult::Stored);
+    ASSERT_EQ(store().storeScore(graded(all("D", "n5", 5000, 40, "M"), "noisy"), kT + 4, {false, {}}),
+              StoreResult::Stored);
+    ASSERT_EQ(store().storeScore(memory("E", "n6", 7000, "M"), kT + 5, {false, "graphics-score"}), StoreResult::Stored);
+
+    EXPECT_EQ(board(Board::CpuMulti), (Lines{{"M", 1200}, {"M", 800}}));
+    EXPECT_TRUE(board(Board::Overall).empty());
+    EXPECT_TRUE(board(Board::Memory).empty());
+
+    const auto multi = store().modelSample(Board::CpuMulti, "M", 100);
+    ASSERT_TRUE(multi);
+    QList<qint64> scores = multi->scores;
+    std::sort(scores.begin(), scores.end());
+    EXPECT_EQ(scores, (QList<qint64>{800, 1200}));
+    EXPECT_EQ(store().modelSample(Board::CpuSingle, "M", 1)->scores.size(), 1);
+    EXPECT_TRUE(store().modelSample(Board::Overall, "M", 100)->scores.isEmpty());
+    EXPECT_TRUE(store().modelSample(Board::CpuMulti, "Other", 100)->scores.isEmpty());
+
+    const auto held = store().quarantined(10);
+    ASSERT_TRUE(held);
+    ASSERT_EQ(held->size(), 2);
+    EXPECT_EQ(held->at(0).kind, "memory");
+    EXPECT_EQ(held->at(0).uuid, "E");
+    EXPECT_EQ(held->at(0).reason, "graphics-score");
+    EXPECT_EQ(held->at(0).receivedAt, kT + 5);
+    EXPECT_EQ(held->at(1).kind, "cpu");
+    EXPECT_EQ(held->at(1).score, 99000);
+    EXPECT_EQ(held->at(1).grade, "valid");
+    EXPECT_EQ(store().quarantined(1)->size(), 1);
+}
+
 TEST_P(StoreContract, ReopeningKeepsEverything) {
     ASSERT_EQ(store().storeScore(all("A", "n1", 100, 10), kT), StoreResult::Stored);
     ASSERT_EQ(store().storeDeviceReport(report("A", "n2", "Apple M2"), kT), StoreResult::Stored);
@@ -270,6 +335,7 @@ TEST(DatabaseCopy, MovesASqliteDatabaseIntoAnEmptyPostgresOne) {
         ASSERT_EQ(store->storeScore(cpu("A", "n2", 1500, 300), kT), StoreResult::Stored);
         ASSERT_EQ(store->storeScore(cpu("B", "n3", 9000, 900), kT, {false, "implausible"}), StoreResult::Stored);
         ASSERT_EQ(store->storeScore(memory("B", "n4", 700, "Intel"), kT), StoreResult::Stored);
+        ASSERT_EQ(store->bindDeviceKey("A", QByteArray::fromHex("00ff") + QByteArray(30, '\x01'), kT).key.size(), 32);
         ASSERT_TRUE(store->refreshStatistics(kT, true));
     }
     QString error;
@@ -288,6 +354,8 @@ TEST(DatabaseCopy, MovesASqliteDatabaseIntoAnEmptyPostgresOne) {
     ASSERT_EQ(cpuBoard->lines.size(), 1);
     EXPECT_EQ(cpuBoard->lines[0].processor, QStringLiteral("Apple M2 \"Pro\" 处理器"));
     EXPECT_EQ(copied->models(0, 10)->total, 2);
+    EXPECT_EQ(copied->deviceKey("A").key, QByteArray::fromHex("00ff") + QByteArray(30, '\x01'));
+    EXPECT_EQ(copied->quarantined(10)->size(), 1);
     // Spent nonces stay spent, and new results are numbered after the copied ones.
     EXPECT_EQ(copied->storeScore(cpu("A", "n2", 1, 1), kT), StoreResult::Replayed);
     EXPECT_EQ(copied->storeScore(cpu("C", "n5", 2000, 100), kT), StoreResult::Stored);
