@@ -17,10 +17,12 @@
 //   --servers S     tarvik-server processes that take them, round robin (default 1, at most 8)
 //   --connections C client connections sending them (default 8, at most 64)
 #include "api/Common.h"
+#include "api/DeviceKey.h"
 #include "server/ScoreDatabase.h"
 #include "server/ScoringServer.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -248,6 +250,11 @@ std::string signedUpload(qint64 device, const Options& o, std::mt19937_64& rando
                        {"memoryscore", QString::number(all.memoryscore)},
                        {"diskscore", QString::number(all.diskscore)}});
     }
+    // The device's own key signs the whole body, as the application does.
+    {
+        DeviceKey::fromSeed(QCryptographicHash::hash(deviceId(device).toUtf8(), QCryptographicHash::Sha256))
+            ->seal(QStringLiteral("/mac/score/info.ashx"), fields);
+    }
     return formBody(fields);
 }
 
@@ -288,7 +295,7 @@ bool timeUploads(server::ScoreDatabase& store, const Options& o) {
         bodies.push_back(signedUpload(qint64(random() % quint64(o.devices)), o, random, keys));
     }
     std::atomic<int> next{0};
-    std::atomic<long> accepted{0}, refused{0}, failed{0};
+    std::atomic<long> accepted{0}, refused{0}, limited{0}, failed{0};
     const auto started = Clock::now();
     std::vector<std::thread> clients;
     for (int c = 0; c < o.connections; ++c) {
@@ -303,6 +310,8 @@ bool timeUploads(server::ScoreDatabase& store, const Options& o) {
                     ++failed;
                 } else if (result->body.find("\"code\":1,") != std::string::npos) {
                     ++accepted;
+                } else if (result->status == 429) {
+                    ++limited;
                 } else {
                     ++refused;
                 }
@@ -321,10 +330,13 @@ bool timeUploads(server::ScoreDatabase& store, const Options& o) {
     const long stored = before && after ? long(after->scores() - before->scores()) : -1;
     std::printf("uploads: %d sent through %d server process(es) over %d connections in %.2f s: %.0f uploads/s\n",
                 o.uploads, o.servers, o.connections, elapsed, double(o.uploads) / elapsed);
-    std::printf("  accepted %ld, refused %ld, transport errors %ld; new rows stored %ld\n", accepted.load(),
-                refused.load(), failed.load(), stored);
-    const bool noneLost = stored == accepted.load() && accepted.load() == o.uploads;
-    std::printf("  %s\n", noneLost ? "none lost: every upload was accepted and stored once"
+    std::printf("  accepted %ld, refused %ld, over the rate limits (429) %ld, transport errors %ld; new rows "
+                "stored %ld\n",
+                accepted.load(), refused.load(), limited.load(), failed.load(), stored);
+    // The servers' rate limits (per device, per address) refuse part of a burst from one address;
+    // everything else must be accepted and stored exactly once.
+    const bool noneLost = stored == accepted.load() && accepted.load() + limited.load() == o.uploads;
+    std::printf("  %s\n", noneLost ? "none lost: every upload not over a rate limit was accepted and stored once"
                                    : "MISMATCH: uploads lost, refused or stored twice");
     return noneLost;
 }
