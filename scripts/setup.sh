@@ -17,6 +17,8 @@ packages=(
     dmidecode                                       # the reference the tests compare the memory-device reader with
     libcpp-httplib-dev libssl-dev                   # the scoring server and the tests' loopback peers
     libsqlite3-dev                                  # the scoring server's storage
+    libpq-dev                                       # the scoring server's PostgreSQL engine (libpq)
+    postgresql-15                                   # a throwaway cluster for the store tests on PostgreSQL (scripts/pg-cluster.sh)
     libsodium-dev                                   # Ed25519 device keys and whole-body request signatures
     libboost1.81-dev                                # Boost.Beast on Boost.Asio: the scoring server's event-driven HTTP
     7zip                                            # 7zz, run by the processor benchmark's adapter
