@@ -12,6 +12,7 @@
 #include "platform/linux/LinuxHardwareInfo.h"
 #include "platform/linux/LinuxMemoryInfo.h"
 #include "platform/linux/LinuxProcessorTicks.h"
+#include "platform/linux/LinuxRunConditions.h"
 #else
 #error "Tarvik has platform services for Linux only so far"
 #endif
@@ -54,6 +55,12 @@ std::shared_ptr<HardwareInfoSource> platformHardwareInfo(const Sysroot& root) {
 std::shared_ptr<FileSystemInfoSource> platformFileSystemInfo() {
 #if defined(Q_OS_LINUX)
     return std::make_shared<LinuxFileSystemInfo>();
+#endif
+}
+
+std::shared_ptr<RunConditionsSource> platformRunConditions(const Sysroot& root) {
+#if defined(Q_OS_LINUX)
+    return std::make_shared<LinuxRunConditions>(root);
 #endif
 }
 

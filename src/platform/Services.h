@@ -4,6 +4,7 @@
 #include "platform/HardwareInfo.h"
 #include "platform/MemoryInfo.h"
 #include "platform/ProcessorTicks.h"
+#include "platform/RunConditionsSource.h"
 #include "platform/SMCDriver.h"
 #include "platform/Sysroot.h"
 
@@ -43,5 +44,7 @@ SMCDriverOpener platformSMCDriverOpener(const Sysroot& root = Sysroot::fromEnvir
 std::shared_ptr<HardwareInfoSource> platformHardwareInfo(const Sysroot& root = Sysroot::fromEnvironment());
 // The running platform's file-system sizes.
 std::shared_ptr<FileSystemInfoSource> platformFileSystemInfo();
+// The running platform's run conditions (load, power, clocks, swap, mounts), reading below `root`.
+std::shared_ptr<RunConditionsSource> platformRunConditions(const Sysroot& root = Sysroot::fromEnvironment());
 
 } // namespace tarvik
