@@ -22,7 +22,7 @@ QString TestBundle::homePath() const {
 }
 
 RunEnvironment TestBundle::environment() {
-    return RunEnvironment{bundlePath(), &defaults, nullptr, homePath(), nullptr};
+    return RunEnvironment{bundlePath(), &defaults, nullptr, homePath(), nullptr, nullptr};
 }
 
 QByteArray sevenZipScript(const QStringList& reports) {

@@ -1,4 +1,4 @@
-#include "history/RunRecorder.h"
+#include "history/ConditionsRecorder.h"
 
 #include "bench/BenchmarkRun.h"
 #include "history/Grade.h"
@@ -35,7 +35,7 @@ QString ownToolVersion(BenchmarkKind kind) {
 class RecorderWatch final : public RunWatch {
 public:
     RecorderWatch(BenchmarkKind kind, QString databasePath, std::shared_ptr<RunConditionsSource> source,
-                  std::shared_ptr<SensorProbe> sensors, const RunRecorderOptions& options, const QString& homePath,
+                  std::shared_ptr<SensorProbe> sensors, const ConditionsRecorderOptions& options, const QString& homePath,
                   BenchmarkObserver& observer, const std::function<bool()>& cancelled)
         : m_kind(kind)
         , m_databasePath(std::move(databasePath))
@@ -143,21 +143,21 @@ private:
 
 } // namespace
 
-RunRecorder::RunRecorder(QString databasePath, std::shared_ptr<RunConditionsSource> source, SensorProbeFactory sensors,
-                         RunRecorderOptions options)
+ConditionsRecorder::ConditionsRecorder(QString databasePath, std::shared_ptr<RunConditionsSource> source, SensorProbeFactory sensors,
+                         ConditionsRecorderOptions options)
     : m_databasePath(std::move(databasePath))
     , m_source(std::move(source))
     , m_sensors(std::move(sensors))
     , m_options(options) {}
 
-std::shared_ptr<RunRecorder> RunRecorder::forPlatform(RunRecorderOptions options) {
+std::shared_ptr<ConditionsRecorder> ConditionsRecorder::forPlatform(ConditionsRecorderOptions options) {
     const Sysroot root = Sysroot::fromEnvironment();
-    return std::make_shared<RunRecorder>(
+    return std::make_shared<ConditionsRecorder>(
         HistoryDatabase::defaultPath(), platformRunConditions(root),
         [root] { return std::make_shared<SmcSensorProbe>(platformSMCDriverOpener(root)); }, options);
 }
 
-std::unique_ptr<RunWatch> RunRecorder::begin(BenchmarkKind kind, const QString& homePath, BenchmarkObserver& observer,
+std::unique_ptr<RunWatch> ConditionsRecorder::begin(BenchmarkKind kind, const QString& homePath, BenchmarkObserver& observer,
                                              const std::function<bool()>& cancelled) {
     return std::make_unique<RecorderWatch>(kind, m_databasePath, m_source, m_sensors ? m_sensors() : nullptr, m_options,
                                            homePath, observer, cancelled);

@@ -10,7 +10,7 @@
 
 namespace tarvik {
 
-struct RunRecorderOptions {
+struct ConditionsRecorderOptions {
     // Refuse to start a run when the pre-flight finds poor conditions.
     bool strict = false;
     std::chrono::milliseconds preFlightWindow{3000};
@@ -22,15 +22,15 @@ struct RunRecorderOptions {
 // grade, the comparison with the previous valid run of the kind and, for a completed run only,
 // one record in the history database. A history that cannot be written is logged; the run's
 // stored keys and upload do not depend on it.
-class RunRecorder final : public RunWatcher {
+class ConditionsRecorder final : public RunWatcher {
 public:
     using SensorProbeFactory = std::function<std::shared_ptr<SensorProbe>()>;
 
-    RunRecorder(QString databasePath, std::shared_ptr<RunConditionsSource> source, SensorProbeFactory sensors,
-                RunRecorderOptions options = {});
+    ConditionsRecorder(QString databasePath, std::shared_ptr<RunConditionsSource> source, SensorProbeFactory sensors,
+                ConditionsRecorderOptions options = {});
 
     // The running platform's readers, its SMC driver and the default database path.
-    static std::shared_ptr<RunRecorder> forPlatform(RunRecorderOptions options = {});
+    static std::shared_ptr<ConditionsRecorder> forPlatform(ConditionsRecorderOptions options = {});
 
     std::unique_ptr<RunWatch> begin(BenchmarkKind kind, const QString& homePath, BenchmarkObserver& observer,
                                     const std::function<bool()>& cancelled) override;
@@ -39,7 +39,7 @@ private:
     QString m_databasePath;
     std::shared_ptr<RunConditionsSource> m_source;
     SensorProbeFactory m_sensors;
-    RunRecorderOptions m_options;
+    ConditionsRecorderOptions m_options;
 };
 
 // The figures a completed run keeps in the history (docs/history-json.md), and its headline score.
