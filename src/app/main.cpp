@@ -2,6 +2,7 @@
 #include "app/DisplayCheck.h"
 #include "app/Fonts.h"
 #include "app/MainWindow.h"
+#include "history/ConditionsRecorder.h"
 #include "platform/Services.h"
 
 #include <QApplication>
@@ -25,6 +26,11 @@ int main(int argc, char* argv[]) {
     delegate.applicationDidFinishLaunching();
 
     tarvik::Services services = tarvik::platformServices();
+    services.runWatcher = [](bool strict) {
+        tarvik::ConditionsRecorderOptions options;
+        options.strict = strict;
+        return tarvik::ConditionsRecorder::forPlatform(options);
+    };
     tarvik::MainWindow window(services);
     window.show();
     return QApplication::exec();

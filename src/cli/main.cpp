@@ -1,4 +1,5 @@
 #include "cli/Command.h"
+#include "history/ConditionsRecorder.h"
 
 #include <QCoreApplication>
 
@@ -8,6 +9,11 @@ int main(int argc, char* argv[]) {
     QTextStream out(stdout);
     QTextStream err(stderr);
     tarvik::Services services = tarvik::platformServices();
+    services.runWatcher = [](bool strict) {
+        tarvik::ConditionsRecorderOptions options;
+        options.strict = strict;
+        return tarvik::ConditionsRecorder::forPlatform(options);
+    };
     const int status = tarvik::cli::runCli(app.arguments().mid(1), services, out, err);
     out.flush();
     err.flush();

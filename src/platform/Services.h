@@ -10,10 +10,12 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace tarvik {
 
+class RunWatcher;
 class UserDefaults;
 
 // The data sources the pages and the CLI work from, gathered in one place so that tests can fill
@@ -31,6 +33,10 @@ struct Services {
     QString documentsPath;
     // Not owned; the standard store unless a test supplies another.
     UserDefaults* defaults = nullptr;
+    // Makes the watcher that records each benchmark run's conditions, grade and history; `strict`
+    // refuses runs in poor conditions. The application and the CLI set it; without it runs are
+    // not recorded (tests that do not look at the history).
+    std::function<std::shared_ptr<RunWatcher>(bool strict)> runWatcher;
 };
 
 // Services of the running platform, reading below `root`, with the standard defaults store and

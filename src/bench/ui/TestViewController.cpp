@@ -96,6 +96,9 @@ TestViewController::TestViewController(Services& services, const QString& homePa
     environment.queue = &cpuTestQueue;
     environment.homePath = m_homePath;
     environment.fileSystemInfo = services.fileSystemInfo;
+    if (services.runWatcher) {
+        environment.watcher = services.runWatcher(false);
+    }
     m_controller = std::make_unique<BenchmarkController>(environment, *m_events);
     buildViews();
     viewDidLoad();
