@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bench/BenchmarkTypes.h"
+#include "bench/RequestTimings.h"
 #include "platform/FileSystemInfo.h"
 
 #include <QString>
@@ -76,6 +77,8 @@ public:
         QString reason; // why the run did not complete; the caller logs it
         DiskTable table;
         std::optional<DiskScores> scores;
+        // Per-request latencies of the 4K and 4K-64-thread phases and the sequential rates.
+        DiskRequestFigures requests;
     };
 
     // Called on the run's thread: after each phase with the table as it stands, and with log lines.
@@ -118,6 +121,11 @@ private:
     FileSystemInfoSource& m_fileSystem;
     std::atomic<bool> m_cancelled{false};
     QString m_failure;
+    RequestTimings m_write4k;
+    RequestTimings m_read4k;
+    RequestTimings m_write4k64;
+    RequestTimings m_read4k64;
+    DiskRequestFigures m_requests;
 };
 
 } // namespace tarvik

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace tarvik::diskio {
 
@@ -44,7 +45,9 @@ std::optional<QByteArray> readUncached(const QString& path, qint64 keepBytes, Wh
                                        QString* error);
 
 // Reads `count` blocks of `blockSize` bytes at random block-aligned offsets within the first
-// `slotCount` blocks of the file, past the page cache. False on failure.
-bool readRandomBlocksUncached(const QString& path, int count, quint32 slotCount, qint64 blockSize, QString* error);
+// `slotCount` blocks of the file, past the page cache. False on failure. Each read's time in
+// microseconds is appended to `requestMicroseconds` when given.
+bool readRandomBlocksUncached(const QString& path, int count, quint32 slotCount, qint64 blockSize, QString* error,
+                              std::vector<double>* requestMicroseconds = nullptr);
 
 } // namespace tarvik::diskio

@@ -81,6 +81,7 @@ RunOutcome DiskRun::finish(const DiskBenchmark::Outcome& outcome) {
     result.write4k64Score = scores.write4k64;
     result.writeInfo = outcome.table.write;
     result.readInfo = outcome.table.read;
+    result.requests = outcome.requests;
 
     ScoreStore store(*environment().defaults);
     if (!storeUnlessCancelled([&] { return store.storeDiskResult(result); })) {
