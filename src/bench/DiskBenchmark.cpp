@@ -216,7 +216,8 @@ bool DiskBenchmark::sequentialWrite(DiskTable& table) {
     }
     table.write[sequentialRow] = diskThroughputText(*seconds);
     if (*seconds > 0) {
-        m_requests.sequentialWriteBytesPerSecond = double(m_plan.sequentialChunkBytes * m_plan.sequentialChunks) / *seconds;
+        m_requests.sequentialWriteBytesPerSecond =
+            double(m_plan.sequentialChunkBytes * m_plan.sequentialChunks) / *seconds;
     }
     return true;
 }

@@ -113,8 +113,8 @@ private:
     std::optional<double> timedAppends(const QString& path, qint64 blockBytes, int count);
     // Runs one worker per index on a pool of its own, all at once, and gives the average of the
     // seconds their stopwatches measured; nothing when one failed or the run was cancelled.
-    std::optional<double> averageWorkerSeconds(
-        const std::function<bool(int index, Stopwatch& stopwatch, QString* error)>& worker);
+    std::optional<double>
+    averageWorkerSeconds(const std::function<bool(int index, Stopwatch& stopwatch, QString* error)>& worker);
 
     QString m_workFolder;
     DiskBenchmarkPlan m_plan;

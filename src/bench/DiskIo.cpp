@@ -151,8 +151,7 @@ bool WholeFileBuffer::reserve(qint64 size, QString* error) {
     return true;
 }
 
-std::optional<QByteArray> readUncached(const QString& path, qint64 keepBytes, WholeFileBuffer& buffer,
-                                       QString* error) {
+std::optional<QByteArray> readUncached(const QString& path, qint64 keepBytes, WholeFileBuffer& buffer, QString* error) {
     bool direct = false;
     Fd fd(openUncached(path, &direct));
     if (fd.get() < 0) {

@@ -41,8 +41,7 @@ private:
 // Reads the whole file into `buffer` past the page cache (direct I/O; where the file system
 // refuses direct I/O, the file's cached pages are dropped first), growing the buffer if the file
 // does not fit, and returns its first `keepBytes` bytes. Nothing on failure.
-std::optional<QByteArray> readUncached(const QString& path, qint64 keepBytes, WholeFileBuffer& buffer,
-                                       QString* error);
+std::optional<QByteArray> readUncached(const QString& path, qint64 keepBytes, WholeFileBuffer& buffer, QString* error);
 
 // Reads `count` blocks of `blockSize` bytes at random block-aligned offsets within the first
 // `slotCount` blocks of the file, past the page cache. False on failure. Each read's time in

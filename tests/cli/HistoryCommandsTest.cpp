@@ -154,9 +154,9 @@ TEST(BenchWithConditions, RepeatReportsMedianSpreadAndChangeAndStrictRefusesPoor
         options.strict = strict;
         options.preFlightWindow = 20ms;
         options.sampleInterval = 20ms;
-        return std::make_shared<ConditionsRecorder>(
-            HistoryDatabase::defaultPath(), std::make_shared<LinuxRunConditions>(Sysroot(machine.path())), nullptr,
-            options);
+        return std::make_shared<ConditionsRecorder>(HistoryDatabase::defaultPath(),
+                                                    std::make_shared<LinuxRunConditions>(Sysroot(machine.path())),
+                                                    nullptr, options);
     };
     QString out, err;
     ASSERT_EQ(run({"bench", "memory", "--repeat", "3", "--json", "--no-upload", "--strict"}, services, out, err), 0)
