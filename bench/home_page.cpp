@@ -13,7 +13,7 @@
 // shipped laptop recordings; device reports go to a server on loopback. Runs on the offscreen
 // platform unless QT_QPA_PLATFORM says otherwise.
 #include "app/AppDelegate.h"
-#include "app/Fonts.h"
+#include "widgets/Fonts.h"
 #include "app/MainWindow.h"
 #include "overview/ui/MainHomeViewController.h"
 #include "platform/Services.h"

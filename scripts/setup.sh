@@ -11,6 +11,9 @@ packages=(
     libqt6webenginecore6-bin                        # QtWebEngineProcess, which renders that page
     libgtest-dev libgmock-dev                       # the test suite
     libpci-dev pci.ids                              # naming PCI graphics devices
+    hwdata                                          # pnp.ids: naming a display's maker when its EDID has no product name
+    edid-decode                                     # the reference the tests compare the EDID reader with
+    dmidecode                                       # the reference the tests compare the memory-device reader with
     libcpp-httplib-dev libssl-dev                   # the scoring server and the tests' loopback peers
     libsqlite3-dev                                  # the scoring server's storage
     7zip                                            # 7zz, run by the processor benchmark's adapter

@@ -52,6 +52,10 @@ std::optional<Parameters> scoreUploadParameters(const RunOutcome& outcome, const
 
 bool sendScoreUpload(const RunOutcome& outcome, const UserDefaults& defaults, MDRequest::SuccessHandler success,
                      MDRequest::FailureHandler failure) {
+    return sendScoreUpload(outcome, defaults, MDRequest::splitHandler(std::move(success), std::move(failure)));
+}
+
+bool sendScoreUpload(const RunOutcome& outcome, const UserDefaults& defaults, MDRequest::ReplyHandler handler) {
     if (outcome.status != RunStatus::completed) {
         return false;
     }
@@ -60,14 +64,7 @@ bool sendScoreUpload(const RunOutcome& outcome, const UserDefaults& defaults, MD
     if (!parameters) {
         return false;
     }
-    // The endpoint's callers always pass both handlers.
-    if (!success) {
-        success = [] {};
-    }
-    if (!failure) {
-        failure = [](int, const QString&) {};
-    }
-    MDRequest::postScore(*parameters, std::move(success), std::move(failure));
+    MDRequest::postScore(*parameters, std::move(handler));
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "cli/BenchCommand.h"
 
+#include "api/ReplyWait.h"
 #include "bench/BenchmarkController.h"
 #include "bench/DiskRun.h"
 #include "bench/RunWatcher.h"
@@ -9,10 +10,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
@@ -29,7 +28,6 @@ namespace {
 constexpr int kBarWidth = 30;
 constexpr auto kPollInterval = std::chrono::milliseconds(100);
 // Longer than the HTTP client's own transfer time-out, which answers first.
-constexpr int kUploadWaitMilliseconds = 90000;
 constexpr int kDiskPhases = 8;
 
 volatile sig_atomic_t g_interrupted = 0;
@@ -209,39 +207,18 @@ void uploadAndWait(const RunOutcome& outcome, const UserDefaults& defaults, QTex
         err << label << "not sent, no event loop\n";
         return;
     }
-    struct Answer {
-        bool done = false;
-        QString text;
-    };
-    auto answer = std::make_shared<Answer>();
-    QEventLoop loop;
-    QPointer<QEventLoop> waiting(&loop);
-    const auto finish = [answer, waiting](const QString& text) {
-        answer->done = true;
-        answer->text = text;
-        if (waiting) {
-            waiting->quit();
+    bool sent = false;
+    const MDRequest::Reply reply = waitForReply([&](MDRequest::ReplyHandler handler) {
+        sent = sendScoreUpload(outcome, defaults, handler);
+        if (!sent) {
+            handler(MDRequest::Reply{});
         }
-    };
-    const bool sent = sendScoreUpload(
-        outcome, defaults, [finish] { finish(QStringLiteral("accepted by the server (code 1)")); },
-        [finish](int code, const QString& message) {
-            if (code == 500 && message == QStringLiteral("服务器异常")) {
-                finish(
-                    QStringLiteral("failed (500 服务器异常): the server could not be reached or gave no JSON answer"));
-            } else {
-                finish(QStringLiteral("refused by the server (code %1: \"%2\")").arg(code).arg(message));
-            }
-        });
+    });
     if (!sent) {
         err << label << "nothing to send\n";
         return;
     }
-    QTimer::singleShot(kUploadWaitMilliseconds, &loop, &QEventLoop::quit);
-    if (!answer->done) {
-        loop.exec();
-    }
-    err << label << (answer->done ? answer->text : QStringLiteral("no answer in time")) << '\n';
+    err << label << describeReply(reply) << '\n';
     err.flush();
 }
 

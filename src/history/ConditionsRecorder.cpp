@@ -35,8 +35,8 @@ QString ownToolVersion(BenchmarkKind kind) {
 class RecorderWatch final : public RunWatch {
 public:
     RecorderWatch(BenchmarkKind kind, QString databasePath, std::shared_ptr<RunConditionsSource> source,
-                  std::shared_ptr<SensorProbe> sensors, const ConditionsRecorderOptions& options, const QString& homePath,
-                  BenchmarkObserver& observer, const std::function<bool()>& cancelled)
+                  std::shared_ptr<SensorProbe> sensors, const ConditionsRecorderOptions& options,
+                  const QString& homePath, BenchmarkObserver& observer, const std::function<bool()>& cancelled)
         : m_kind(kind)
         , m_databasePath(std::move(databasePath))
         , m_observer(observer) {
@@ -143,8 +143,8 @@ private:
 
 } // namespace
 
-ConditionsRecorder::ConditionsRecorder(QString databasePath, std::shared_ptr<RunConditionsSource> source, SensorProbeFactory sensors,
-                         ConditionsRecorderOptions options)
+ConditionsRecorder::ConditionsRecorder(QString databasePath, std::shared_ptr<RunConditionsSource> source,
+                                       SensorProbeFactory sensors, ConditionsRecorderOptions options)
     : m_databasePath(std::move(databasePath))
     , m_source(std::move(source))
     , m_sensors(std::move(sensors))
@@ -157,8 +157,9 @@ std::shared_ptr<ConditionsRecorder> ConditionsRecorder::forPlatform(ConditionsRe
         [root] { return std::make_shared<SmcSensorProbe>(platformSMCDriverOpener(root)); }, options);
 }
 
-std::unique_ptr<RunWatch> ConditionsRecorder::begin(BenchmarkKind kind, const QString& homePath, BenchmarkObserver& observer,
-                                             const std::function<bool()>& cancelled) {
+std::unique_ptr<RunWatch> ConditionsRecorder::begin(BenchmarkKind kind, const QString& homePath,
+                                                    BenchmarkObserver& observer,
+                                                    const std::function<bool()>& cancelled) {
     return std::make_unique<RecorderWatch>(kind, m_databasePath, m_source, m_sensors ? m_sensors() : nullptr, m_options,
                                            homePath, observer, cancelled);
 }

@@ -27,7 +27,7 @@ public:
     using SensorProbeFactory = std::function<std::shared_ptr<SensorProbe>()>;
 
     ConditionsRecorder(QString databasePath, std::shared_ptr<RunConditionsSource> source, SensorProbeFactory sensors,
-                ConditionsRecorderOptions options = {});
+                       ConditionsRecorderOptions options = {});
 
     // The running platform's readers, its SMC driver and the default database path.
     static std::shared_ptr<ConditionsRecorder> forPlatform(ConditionsRecorderOptions options = {});

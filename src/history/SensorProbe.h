@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/SMCDriver.h"
+#include "smc/SMCDriver.h"
 
 #include <memory>
 #include <optional>

@@ -60,7 +60,14 @@ std::optional<QString> diskModel(const QString& bundlePath) {
     const QString output = runCommand(resourceToolPath(bundlePath, QStringLiteral("smartctl")),
                                       {QStringLiteral("-a"), QStringLiteral("disk0")});
     qInfo().noquote() << output;
-    return diskModelFromSmartctl(output);
+    const auto identity = parseSmartctlIdentity(output);
+    if (!identity) {
+        return std::nullopt;
+    }
+    if (identity->deviceClass == SmartctlIdentity::DeviceClass::ata) {
+        qInfo().noquote() << identity->model;
+    }
+    return identity->model;
 }
 
 HardwareOverview identifyHardware(HardwareInfoSource& source, const QString& bundlePath) {

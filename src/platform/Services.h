@@ -5,7 +5,7 @@
 #include "platform/MemoryInfo.h"
 #include "platform/ProcessorTicks.h"
 #include "platform/RunConditionsSource.h"
-#include "platform/SMCDriver.h"
+#include "smc/SMCDriver.h"
 #include "platform/Sysroot.h"
 
 #include <QString>

@@ -2,7 +2,7 @@
 // highlight, the labels under the side bar and the title-bar buttons' hover group.
 #include "app/MainWindow.h"
 #include "app/AppDelegate.h"
-#include "app/BaseTableView.h"
+#include "widgets/BaseTableView.h"
 #include "app/MainSplitViewController.h"
 #include "app/MainViewController.h"
 #include "app/TitleBarButtons.h"

@@ -175,11 +175,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FailureCase{"CpuToolMissing", BenchmarkKind::cpu, nullptr, {}},
                       FailureCase{"MemoryToolMissing", BenchmarkKind::memory, nullptr, {}},
                       // Phase 3 prints only the modern averages line, which carries no rating the run reads.
-                      FailureCase{
-                          "CpuPhaseWithoutRating", BenchmarkKind::cpu, "7z",
-                          sevenZipScript({kRoundReports[0], kRoundReports[1],
-                                          QStringLiteral("Avr:  3648  100  3823  3807  |  45507  100  3965  3964"),
-                                          kRoundReports[3]})},
+                      FailureCase{"CpuPhaseWithoutRating", BenchmarkKind::cpu, "7z",
+                                  sevenZipScript({kRoundReports[0], kRoundReports[1],
+                                                  QStringLiteral("Avr:      3648   100   3823"), // cut off
+                                                  kRoundReports[3]})},
                       FailureCase{"MemoryReportWithoutNumber", BenchmarkKind::memory, "memory_profiler",
                                   "echo 'memory_profiler: cannot allocate the test buffer'\n"}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });

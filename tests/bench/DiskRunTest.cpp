@@ -197,15 +197,13 @@ TEST_P(DiskRunWithBrokenIo, GivesNoFigureAndStoresNothing) {
     test::TestBundle bundle;
     const QString work = workFolder(bundle);
     DiskWatch watch(work);
-    if (GetParam().phasesShown == 2) {
-        QDir().mkpath(work + QStringLiteral("/temp_4k.txt"));
-    } else {
-        watch.afterPhase = [work](int phase) {
-            if (phase == 1) {
-                QDir(work).removeRecursively();
-            }
-        };
-    }
+    // Made once the run is under way: a start removes whatever an earlier run left in the folder.
+    const bool blockThe4kFile = GetParam().phasesShown == 2;
+    watch.afterPhase = [work, blockThe4kFile](int phase) {
+        if (phase == 1) {
+            blockThe4kFile ? QDir().mkpath(work + QStringLiteral("/temp_4k.txt")) : QDir(work).removeRecursively();
+        }
+    };
     BenchmarkController controller(bundle.environment(), watch);
     useSmallPlan(controller);
     controller.start(BenchmarkKind::disk);

@@ -2,7 +2,7 @@
 
 // The benchmark page's test fixture: a page over a temporary bundle whose tools are small scripts,
 // a temporary defaults store and home folder, and a disk run that stores fixed figures.
-#include "app/AnimatedImageView.h"
+#include "widgets/AnimatedImageView.h"
 #include "bench/BenchmarkController.h"
 #include "bench/BenchmarkRun.h"
 #include "bench/DiskRun.h"

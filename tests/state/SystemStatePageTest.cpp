@@ -2,9 +2,9 @@
 // tabs, the tick's failure rule and the one tick stream.
 #include "state/ui/SystemStateViewController.h"
 
-#include "app/BaseTableView.h"
-#include "app/SystemStateTextFieldCell.h"
-#include "app/TopScrollView.h"
+#include "widgets/BaseTableView.h"
+#include "state/ui/SystemStateTextFieldCell.h"
+#include "widgets/TopScrollView.h"
 #include "state/StateTestSupport.h"
 #include "state/ui/SpinningImageView.h"
 #include "state/ui/SystemStateInfoView.h"

@@ -2,8 +2,7 @@
 
 #include "api/ApiConfig.h"
 #include "api/ui/MyWKWebView.h"
-#include "app/AppDelegate.h"
-#include "app/Colors.h"
+#include "widgets/Colors.h"
 
 #include <QPainter>
 #include <QTimer>
@@ -42,7 +41,7 @@ RankController::RankController(QWidget* parent, std::chrono::milliseconds loadTi
     });
     connect(m_webView, &QWebEngineView::loadFinished, m_loadTimer, &QTimer::stop);
 
-    m_requestedUrl = rankPageUrl(AppDelegate::currentAppearance());
+    m_requestedUrl = rankPageUrl(currentAppearance());
     m_webView->load(QWebEngineHttpRequest(m_requestedUrl));
     m_loadTimer->start();
 }

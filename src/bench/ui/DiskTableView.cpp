@@ -1,6 +1,6 @@
 #include "bench/ui/DiskTableView.h"
 
-#include "app/Fonts.h"
+#include "widgets/Fonts.h"
 
 #include <QHeaderView>
 

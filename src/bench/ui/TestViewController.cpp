@@ -1,19 +1,19 @@
 #include "bench/ui/TestViewController.h"
 
-#include "app/AnimatedImageView.h"
-#include "app/AppDelegate.h"
-#include "app/Artwork.h"
 #include "bench/BenchmarkController.h"
 #include "bench/BenchmarkObserver.h"
 #include "bench/ui/BenchTabBar.h"
 #include "bench/ui/DiskTableView.h"
 #include "bench/ui/ProgressTicker.h"
+#include "bench/ui/RunConditionsLine.h"
 #include "bench/ui/ScoreText.h"
 #include "bench/ui/TestPanelView.h"
 #include "bench/ui/TestResultView.h"
 #include "platform/Services.h"
 #include "util/Dispatch.h"
 #include "util/UserDefaults.h"
+#include "widgets/AnimatedImageView.h"
+#include "widgets/Artwork.h"
 
 #include <QDebug>
 #include <QDir>
@@ -45,6 +45,9 @@ public:
     }
     void stageStarted(const ProgressStage& stage) override {
         post([stage](TestViewController& page) { page.stageStarted(stage); });
+    }
+    void preFlightFinished(BenchmarkKind kind, const QStringList& warnings) override {
+        post([kind, warnings](TestViewController& page) { page.preFlightFinished(kind, warnings); });
     }
     void diskTableUpdated(const DiskTable& table) override {
         post([table](TestViewController& page) { page.diskTableUpdated(table); });
@@ -285,6 +288,13 @@ void TestViewController::runFinished(const RunOutcome& outcome) {
     if (ProgressTicker* ticker = tickerFor(outcome.kind)) {
         ticker->stop();
     }
+    if (RunConditionsLine* line = conditionsLineFor(outcome.kind)) {
+        if (outcome.status == RunStatus::completed && outcome.assessment) {
+            line->showAssessment(*outcome.assessment);
+        } else if (outcome.status != RunStatus::completed) {
+            line->clearLine();
+        }
+    }
     if (outcome.status == RunStatus::completed) {
         if (outcome.cpu) {
             finishCpuBenchmark(*outcome.cpu);
@@ -308,6 +318,24 @@ void TestViewController::runFinished(const RunOutcome& outcome) {
         resetDiskPanel();
         break;
     }
+}
+
+void TestViewController::preFlightFinished(BenchmarkKind kind, const QStringList& warnings) {
+    if (RunConditionsLine* line = conditionsLineFor(kind)) {
+        line->showWarnings(warnings);
+    }
+}
+
+RunConditionsLine* TestViewController::conditionsLineFor(BenchmarkKind kind) const {
+    switch (kind) {
+    case BenchmarkKind::cpu:
+        return cpuConditionsLine;
+    case BenchmarkKind::memory:
+        return memConditionsLine;
+    case BenchmarkKind::disk:
+        return hddConditionsLine;
+    }
+    return nullptr;
 }
 
 bool TestViewController::isLatestAllTest() const {
@@ -346,7 +374,7 @@ void TestViewController::allTestFinished(RunStatus status) {
 }
 
 QString TestViewController::benchingImage(const QString& name) const {
-    return appearanceVariant(name, AppDelegate::currentAppearance());
+    return appearanceVariant(name, currentAppearance());
 }
 
 ProgressTicker* TestViewController::tickerFor(BenchmarkKind kind) const {

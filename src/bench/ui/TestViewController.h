@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/ColorView.h"
 #include "bench/BenchmarkTypes.h"
 #include "bench/ScoreStore.h"
 #include "bench/TRVKCancelType.h"
 #include "util/OperationQueue.h"
+#include "widgets/ColorView.h"
 
 #include <deque>
 #include <memory>
@@ -23,6 +23,7 @@ class DiskTableView;
 class ProgressTicker;
 class TestPanelView;
 class TestResultView;
+class RunConditionsLine;
 class UserDefaults;
 struct Services;
 
@@ -119,6 +120,10 @@ public:
     QLabel* hddScoreLabel = nullptr;
     QLabel* hddWriteScoreLabel = nullptr;
     QLabel* hddReadScoreLabel = nullptr;
+    // The conditions and grade line under each benchmark panel's result.
+    RunConditionsLine* cpuConditionsLine = nullptr;
+    RunConditionsLine* memConditionsLine = nullptr;
+    RunConditionsLine* hddConditionsLine = nullptr;
 
     QWidget* hddScrollView = nullptr;
     DiskTableView* hddTableView = nullptr;
@@ -149,6 +154,8 @@ private:
     void stageStarted(const ProgressStage& stage);
     void diskTableUpdated(const DiskTable& table);
     void runFinished(const RunOutcome& outcome);
+    void preFlightFinished(BenchmarkKind kind, const QStringList& warnings);
+    RunConditionsLine* conditionsLineFor(BenchmarkKind kind) const;
     void allTestStepStarted(BenchmarkKind kind);
     void allTestFinished(RunStatus status);
     bool isLatestAllTest() const;

@@ -1,11 +1,12 @@
 // The benchmark page's views: the tab row over the five panels and the result panel.
-#include "app/AnimatedImageView.h"
 #include "bench/ui/BenchTabBar.h"
 #include "bench/ui/DiskTableView.h"
 #include "bench/ui/ProgressTicker.h"
+#include "bench/ui/RunConditionsLine.h"
 #include "bench/ui/TestPanelView.h"
 #include "bench/ui/TestResultView.h"
 #include "bench/ui/TestViewController.h"
+#include "widgets/AnimatedImageView.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -71,6 +72,8 @@ void TestViewController::buildViews() {
     cpuTestAgainButton = cpuTestView->againButton;
     cpuTotalScoreLabel = cpuTestView->addScoreLabel(QStringLiteral("cpuTotalScoreLabel"), 20);
     cpuSingleCoreScoreLabel = cpuTestView->addScoreLabel(QStringLiteral("cpuSingleCoreScoreLabel"), 16);
+    cpuConditionsLine = new RunConditionsLine(QStringLiteral("cpuConditionsLine"), cpuTestView);
+    cpuTestView->addResultView(cpuConditionsLine);
     connect(cpuStartTestBtn, &QAbstractButton::clicked, this, &TestViewController::startCpuTest);
     connect(cpuTestAgainButton, &QAbstractButton::clicked, this, &TestViewController::startCpuTest);
 
@@ -107,6 +110,8 @@ void TestViewController::buildViews() {
     scrollLayout->addWidget(hddTableView);
     hddScrollView->setFixedSize(420, hddTableView->fittingHeight());
     hddTestView->addResultView(hddScrollView);
+    hddConditionsLine = new RunConditionsLine(QStringLiteral("hddConditionsLine"), hddTestView);
+    hddTestView->addResultView(hddConditionsLine);
     connect(hddStartTestBtn, &QAbstractButton::clicked, this, &TestViewController::startHddTest);
     connect(hddAgainTestBtn, &QAbstractButton::clicked, this, &TestViewController::startHddTest);
 
@@ -117,6 +122,8 @@ void TestViewController::buildViews() {
     memAgainTestBtn = memTestView->againButton;
     memScoreLabel = memTestView->addScoreLabel(QStringLiteral("memScoreLabel"), 20);
     memFrequencyLabel = memTestView->addScoreLabel(QStringLiteral("memFrequencyLabel"), 16);
+    memConditionsLine = new RunConditionsLine(QStringLiteral("memConditionsLine"), memTestView);
+    memTestView->addResultView(memConditionsLine);
     connect(memStartTestBtn, &QAbstractButton::clicked, this, &TestViewController::startMemTest);
     connect(memAgainTestBtn, &QAbstractButton::clicked, this, &TestViewController::startMemTest);
 

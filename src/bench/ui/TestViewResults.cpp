@@ -1,5 +1,5 @@
 // The benchmark page's result displays, its restore on load and the panels' resets.
-#include "app/AnimatedImageView.h"
+#include "widgets/AnimatedImageView.h"
 #include "bench/BenchmarkController.h"
 #include "bench/BenchmarkReports.h"
 #include "bench/ScoreUpload.h"

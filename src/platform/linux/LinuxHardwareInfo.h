@@ -2,6 +2,7 @@
 
 #include "platform/HardwareInfo.h"
 #include "platform/Sysroot.h"
+#include "platform/linux/LinuxEdid.h"
 
 #include <QByteArray>
 
@@ -14,10 +15,6 @@ QString parseOsReleaseName(const QByteArray& osRelease);
 // The processor brand of /proc/cpuinfo: the first "model name" (x86), else "Processor",
 // "cpu model" or "cpu" (other architectures); empty when none is present.
 QString parseCpuinfoBrand(const QByteArray& cpuinfo);
-
-// The display product name (descriptor 0xFC) of an EDID block; nothing for a block that is not
-// EDID or names no product.
-std::optional<QString> parseEdidProductName(const QByteArray& edid);
 
 // The machine id (32 hexadecimal digits) turned into Tarvik's own identifier for this machine, the
 // way sd_id128_get_machine_app_specific() does it (HMAC-SHA256 keyed with the id, over Tarvik's
@@ -33,7 +30,8 @@ std::optional<QString> appSpecificMachineId(const QString& machineId);
 // - board: DMI board name, else the first device-tree compatible entry, else "-";
 // - graphics: PCI display-class devices named through the PCI id database;
 // - memory: SMBIOS memory-device records (none when the table cannot be read, as without root);
-// - displays: EDID product names of the connected DRM outputs;
+// - displays: EDID product names of the connected DRM outputs; a display without one is named by
+//   its maker (PNP id database /usr/share/hwdata/pnp.ids) and product code;
 // - serial number: DMI product serial when readable, else the machine id made application-specific.
 class LinuxHardwareInfo final : public HardwareInfoSource {
 public:

@@ -1,8 +1,8 @@
 #include "state/ui/PanelParts.h"
 
-#include "app/Artwork.h"
-#include "app/ColorView.h"
-#include "app/Fonts.h"
+#include "widgets/Artwork.h"
+#include "widgets/ColorView.h"
+#include "widgets/Fonts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

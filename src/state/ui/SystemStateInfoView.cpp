@@ -1,7 +1,7 @@
 #include "state/ui/SystemStateInfoView.h"
 
-#include "app/ColorView.h"
-#include "app/Fonts.h"
+#include "widgets/ColorView.h"
+#include "widgets/Fonts.h"
 #include "state/ui/PanelParts.h"
 #include "state/ui/ViewTags.h"
 

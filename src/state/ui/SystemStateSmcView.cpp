@@ -1,7 +1,7 @@
 #include "state/ui/SystemStateSmcView.h"
 
-#include "app/Fonts.h"
-#include "app/StrokeWithDashedLineView.h"
+#include "widgets/Fonts.h"
+#include "widgets/StrokeWithDashedLineView.h"
 #include "state/SystemStateModel.h"
 #include "state/ui/PanelParts.h"
 #include "state/ui/SpinningImageView.h"

@@ -1,8 +1,8 @@
 #include "state/ui/SystemStateTemperatureView.h"
 
-#include "app/Fonts.h"
-#include "app/StrokeWithDashedLineView.h"
-#include "app/SystemStateTextFieldCell.h"
+#include "widgets/Fonts.h"
+#include "widgets/StrokeWithDashedLineView.h"
+#include "state/ui/SystemStateTextFieldCell.h"
 #include "state/ui/PanelParts.h"
 
 #include <QHBoxLayout>
