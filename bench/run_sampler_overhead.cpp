@@ -1,7 +1,7 @@
 // What the run sampler costs: the single-threaded LZMA phase of the CPU benchmark (7z b -mmt1, the
 // bundle's adapter) with and without the sampler taking its one sample a second, interleaved
 // three times, and the sampler's own processor time per second of wall time.
-// Usage: bench_run_sampler_overhead [--help] [--rounds N]
+// Usage: bench_run_sampler_overhead [--help] [--rounds N] [--sampler-only SECONDS]
 #include "bench/BenchmarkReports.h"
 #include "history/RunSampler.h"
 #include "history/SensorProbe.h"
@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <sys/resource.h>
+#include <thread>
 
 using namespace tarvik;
 
@@ -68,7 +69,23 @@ int main(int argc, char* argv[]) {
         std::puts("Usage: bench_run_sampler_overhead [--rounds N]\n"
                   "Runs 7z b -mmt1 (the CPU benchmark's single-threaded LZMA phase) without and with the\n"
                   "run sampler, interleaved N times (default 3), and prints each rating, the mean change\n"
-                  "and the sampler's processor time as a share of one processor.");
+                  "and the sampler's processor time as a share of one processor.\n"
+                  "--sampler-only S runs only the sampler for S seconds and prints its processor time.");
+        return 0;
+    }
+    // --sampler-only S: only the sampler, for S seconds, and its processor time.
+    if (const qsizetype at = args.indexOf(QStringLiteral("--sampler-only")); at >= 0) {
+        const int seconds = std::max(1, args.value(at + 1).toInt());
+        const Sysroot root = Sysroot::fromEnvironment();
+        RunSampler sampler(platformRunConditions(root),
+                           std::make_shared<SmcSensorProbe>(platformSMCDriverOpener(root)));
+        const double before = selfCpuSeconds();
+        sampler.start();
+        std::this_thread::sleep_for(std::chrono::seconds(seconds));
+        const size_t samples = sampler.stop().size();
+        const double used = selfCpuSeconds() - before;
+        std::printf("sampler alone: %zu samples in %d s, processor time %.3f s = %.3f %% of one processor\n", samples,
+                    seconds, used, used / seconds * 100.0);
         return 0;
     }
     if (const qsizetype at = args.indexOf(QStringLiteral("--rounds")); at >= 0) {
@@ -96,8 +113,10 @@ int main(int argc, char* argv[]) {
         // the sampler's.
         samplerCpu += on.selfCpuSeconds - off.selfCpuSeconds * (on.wallSeconds / off.wallSeconds);
         samplerWall += on.wallSeconds;
-        std::printf("round %d: without sampler %.0f (%.1f s), with sampler %.0f (%.1f s, %zu samples)\n", round,
-                    off.rating, off.wallSeconds, on.rating, on.wallSeconds, on.samples);
+        std::printf("round %d: without sampler %.0f (%.1f s, own processor time %.3f s), with sampler %.0f (%.1f s, "
+                    "%zu samples, own processor time %.3f s)\n",
+                    round, off.rating, off.wallSeconds, off.selfCpuSeconds, on.rating, on.wallSeconds, on.samples,
+                    on.selfCpuSeconds);
         std::fflush(stdout);
     }
     std::printf("mean rating without %.0f, with %.0f: change %+.2f %%\n", without / rounds, with / rounds,

@@ -1,8 +1,11 @@
 #include "platform/linux/LinuxRunConditions.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace tarvik {
@@ -361,21 +364,36 @@ std::optional<quint64> LinuxRunConditions::totalTicks() {
     return text ? parseTotalTicks(*text) : std::nullopt;
 }
 
+// Called once a second by the run sampler, over every process: plain system calls and one
+// buffer keep its cost a small share of one processor.
 std::vector<ProcessTicks> LinuxRunConditions::processTicks() {
     std::vector<ProcessTicks> result;
-    const QDir proc(m_root.path(QStringLiteral("/proc")));
-    for (const QString& name : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        if (name.isEmpty() || !name.front().isDigit()) {
+    const QByteArray proc = QFile::encodeName(m_root.path(QStringLiteral("/proc")));
+    DIR* folder = ::opendir(proc.constData());
+    if (folder == nullptr) {
+        return result;
+    }
+    QByteArray path;
+    char buffer[1024];
+    while (const dirent* entry = ::readdir(folder)) {
+        if (entry->d_name[0] < '0' || entry->d_name[0] > '9') {
             continue;
         }
-        const auto text = m_root.readFile(QStringLiteral("/proc/") + name + QStringLiteral("/stat"));
-        if (!text) {
+        path = proc + '/' + entry->d_name + "/stat";
+        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
             continue; // ended while we listed
         }
-        if (const auto ticks = parseProcessStat(*text)) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        ::close(fd);
+        if (n <= 0) {
+            continue;
+        }
+        if (const auto ticks = parseProcessStat(QByteArray::fromRawData(buffer, n))) {
             result.push_back(*ticks);
         }
     }
+    ::closedir(folder);
     return result;
 }
 
