@@ -1,6 +1,7 @@
 #include "api/MDRequest.h"
 
 #include "api/ApiConfig.h"
+#include "api/DeviceKey.h"
 #include "api/NetworkTools.h"
 
 #include <QJsonObject>
@@ -14,6 +15,10 @@ namespace {
 
 void post(const QString& path, Parameters parameters, MDRequest::ReplyHandler handler) {
     parameters.insert(QStringLiteral("fr"), QStringLiteral("macOS"));
+    // The device's key signs the whole body last, so that no field can change after signing.
+    if (const DeviceKey* key = DeviceKey::shared()) {
+        key->seal(path, parameters);
+    }
     qInfo().noquote() << NetworkTools::describe(parameters);
     NetworkTools::request(
         1, apiBaseAddress() + path, parameters,

@@ -29,8 +29,10 @@ public:
     };
     using ReplyHandler = std::function<void(const Reply& reply)>;
 
-    // Set "fr" to "macOS", log the parameters and POST them to the endpoint below the server's
-    // base address. The handler runs once, on the main thread, by the request's deadline.
+    // Set "fr" to "macOS", add the device's public key and its signature over every field (see
+    // DeviceKey; left out when the key cannot be had), log the parameters and POST them to the
+    // endpoint below the server's base address. The handler runs once, on the main thread, by the
+    // request's deadline.
     static void postConfig(Parameters parameters, ReplyHandler handler);
     static void postScore(Parameters parameters, ReplyHandler handler);
     // The same with the reply split: accepted calls `success`, refused and failed call `failure`

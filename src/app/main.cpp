@@ -1,5 +1,7 @@
 #include "app/AppDelegate.h"
 #include "app/DisplayCheck.h"
+#include "app/MainSplitViewController.h"
+#include "app/MainViewController.h"
 #include "app/MainWindow.h"
 #include "bench/WorkFolder.h"
 #include "history/ConditionsRecorder.h"
@@ -8,6 +10,7 @@
 #include "widgets/Fonts.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QDir>
 
 #include <cstdio>
@@ -17,11 +20,26 @@ int main(int argc, char* argv[]) {
         std::fputs(tarvik::noDisplayMessage().toLocal8Bit().constData(), stderr);
         return 1;
     }
-    // The ranking page's web view shares its graphics contexts with the window.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarvik"));
     QApplication::setApplicationVersion(QStringLiteral(TARVIK_VERSION));
+
+    QCommandLineParser parser;
+    const QStringList pages = {QStringLiteral("home"), QStringLiteral("bench"), QStringLiteral("state"),
+                               QStringLiteral("rank")};
+    const QCommandLineOption pageOption(QStringLiteral("page"),
+                                        QStringLiteral("The page the window opens on: home, bench, state or rank."),
+                                        QStringLiteral("page"), QStringLiteral("home"));
+    parser.addOption(pageOption);
+    parser.addHelpOption();
+    parser.process(app);
+    const int page = static_cast<int>(pages.indexOf(parser.value(pageOption)));
+    if (page < 0) {
+        std::fprintf(stderr, "tarvik: unknown page \"%s\" (home, bench, state or rank)\n",
+                     qPrintable(parser.value(pageOption)));
+        return 2;
+    }
+
     tarvik::applyApplicationFont();
     // A disk benchmark of a run that was killed may have left its work folder, gigabytes of it.
     tarvik::runInBackground([] { tarvik::WorkFolder::removeLeftover(QDir::homePath()); });
@@ -37,6 +55,9 @@ int main(int argc, char* argv[]) {
         return tarvik::ConditionsRecorder::forPlatform(options);
     };
     tarvik::MainWindow window(services);
+    if (page > 0) {
+        window.splitViewController()->sideBar()->selectRow(page);
+    }
     window.show();
     return QApplication::exec();
 }

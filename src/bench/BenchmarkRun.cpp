@@ -1,22 +1,12 @@
 #include "bench/BenchmarkRun.h"
 
+#include "bench/BenchmarkTexts.h"
+
 #include "util/Bundle.h"
 #include "util/CommandRunner.h"
 #include "util/OperationQueue.h"
 
 namespace tarvik {
-
-QString benchmarkTitle(BenchmarkKind kind) {
-    switch (kind) {
-    case BenchmarkKind::cpu:
-        return QStringLiteral("CPU");
-    case BenchmarkKind::memory:
-        return QStringLiteral("memory");
-    case BenchmarkKind::disk:
-        return QStringLiteral("disk");
-    }
-    return QString();
-}
 
 BenchmarkRun::BenchmarkRun(BenchmarkKind kind, RunEnvironment environment)
     : m_kind(kind)
@@ -24,8 +14,9 @@ BenchmarkRun::BenchmarkRun(BenchmarkKind kind, RunEnvironment environment)
 
 BenchmarkRun::~BenchmarkRun() = default;
 
-RunOutcome BenchmarkRun::run(BenchmarkObserver& observer) {
-    const RunOutcome outcome = isCancelled() ? cancelledOutcome() : execute(observer);
+RunOutcome BenchmarkRun::run(BenchmarkObserver& observer, RunId id) {
+    RunOutcome outcome = isCancelled() ? cancelledOutcome() : execute(observer);
+    outcome.runId = id;
     if (outcome.status != RunStatus::completed) {
         observer.logged(outcome.reason);
     }

@@ -52,9 +52,9 @@ public:
     BenchmarkKind kind() const { return m_kind; }
 
     // Runs the benchmark on the calling thread, which must not be the main thread, and returns
-    // its outcome after reporting it with observer.runFinished. A run cancelled before it begins
-    // runs nothing.
-    RunOutcome run(BenchmarkObserver& observer);
+    // its outcome (carrying `id`) after reporting it with observer.runFinished. A run cancelled
+    // before it begins runs nothing.
+    RunOutcome run(BenchmarkObserver& observer, RunId id = 0);
 
     // Thread-safe. Ends the child processes this run started (and only those), cancels its queued
     // step; the run then ends as cancelled, storing nothing.
@@ -95,8 +95,5 @@ private:
     pid_t m_child = -1;
     std::shared_ptr<BlockOperation> m_operation;
 };
-
-// The name a log line uses for a run: "CPU", "memory" or "disk".
-QString benchmarkTitle(BenchmarkKind kind);
 
 } // namespace tarvik

@@ -2,6 +2,7 @@
 
 #include "api/ReplyWait.h"
 #include "bench/BenchmarkController.h"
+#include "bench/BenchmarkTexts.h"
 #include "bench/DiskRun.h"
 #include "bench/RunWatcher.h"
 #include "bench/ScoreUpload.h"
@@ -27,8 +28,6 @@ namespace {
 
 constexpr int kBarWidth = 30;
 constexpr auto kPollInterval = std::chrono::milliseconds(100);
-// Longer than the HTTP client's own transfer time-out, which answers first.
-constexpr int kDiskPhases = 8;
 
 volatile sig_atomic_t g_interrupted = 0;
 
@@ -69,18 +68,6 @@ struct Progress {
     bool operator==(const Progress&) const = default;
 };
 
-int stepsOf(BenchmarkKind kind) {
-    switch (kind) {
-    case BenchmarkKind::cpu:
-        return 4;
-    case BenchmarkKind::memory:
-        return 2;
-    case BenchmarkKind::disk:
-        return kDiskPhases;
-    }
-    return 1;
-}
-
 // Keeps what the runs report; the command's own thread reads it to draw the bar.
 class Collector final : public BenchmarkObserver {
 public:
@@ -106,7 +93,7 @@ public:
         std::lock_guard lock(m_mutex);
         m_outcomes.push_back(outcome);
     }
-    void allTestFinished(RunStatus status, const QString& reason) override {
+    void allTestFinished(RunId, RunStatus status, const QString& reason) override {
         std::lock_guard lock(m_mutex);
         m_allStatus = status;
         m_allReason = reason;
@@ -115,9 +102,9 @@ public:
     // CPU and memory: the stage's start plus one per second, up to its cap; disk: by phases.
     Progress progress() const {
         std::lock_guard lock(m_mutex);
-        Progress progress{m_run, m_kind, 0, m_step, stepsOf(m_kind)};
+        Progress progress{m_run, m_kind, 0, m_step, benchmarkStepCount(m_kind)};
         if (m_kind == BenchmarkKind::disk) {
-            progress.value = m_step * 100 / kDiskPhases;
+            progress.value = m_step * 100 / kDiskRunSteps;
         } else if (m_stage) {
             const auto seconds =
                 std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - m_stageStarted)

@@ -3,10 +3,10 @@
 #include "api/ApiConfig.h"
 #include "api/MDRequest.h"
 #include "api/ReplyWait.h"
-#include "api/UploadParameters.h"
 #include "cli/Options.h"
-#include "overview/HardwareKeys.h"
+#include "overview/DeviceReport.h"
 #include "overview/HardwareOverview.h"
+#include "util/StoredKeys.h"
 #include "util/UserDefaults.h"
 
 #include <QJsonArray>
@@ -19,14 +19,15 @@ namespace {
 
 QJsonObject storedKeys(const UserDefaults& defaults) {
     QJsonObject object;
-    for (const char* key : {keys::kCpuName, keys::kGpuName, keys::kMemName, keys::kHddName, keys::kMemSpeed}) {
-        if (defaults.contains(QLatin1String(key))) {
-            object.insert(QLatin1String(key), defaults.string(QLatin1String(key)));
+    for (const TextKey& key :
+         {StoredKeys::cpuName, StoredKeys::gpuName, StoredKeys::memName, StoredKeys::hddName, StoredKeys::memSpeed}) {
+        if (defaults.contains(key.name)) {
+            object.insert(key.name, readStored(defaults, key));
         }
     }
-    for (const char* key : {keys::kMemSize, keys::kMemChannel}) {
-        if (defaults.contains(QLatin1String(key))) {
-            object.insert(QLatin1String(key), defaults.integer(QLatin1String(key)));
+    for (const IntegerKey& key : {StoredKeys::memSize, StoredKeys::memChannel}) {
+        if (defaults.contains(key.name)) {
+            object.insert(key.name, readStored(defaults, key));
         }
     }
     return object;
@@ -62,9 +63,9 @@ int OverviewCommand::execute(const QStringList& arguments, Services& services, Q
     const QList<HardwareRow> rows = hardwareRows(overview);
     std::optional<MDRequest::Reply> answer;
     if (sendReport) {
-        const Parameters parameters = deviceReportParameters(*services.hardwareInfo, *services.defaults);
-        answer = waitForReply(
-            [&parameters](MDRequest::ReplyHandler handler) { MDRequest::postConfig(parameters, std::move(handler)); });
+        answer = waitForReply([&services](MDRequest::ReplyHandler handler) {
+            sendDeviceReport(*services.hardwareInfo, *services.defaults, std::move(handler));
+        });
     }
 
     if (json) {

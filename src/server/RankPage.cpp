@@ -1,5 +1,7 @@
 #include "server/RankPage.h"
 
+#include "server/NameText.h"
+
 namespace tarvik::server {
 
 namespace {
@@ -37,7 +39,7 @@ td.score { width: 4.6rem; text-align: right; color: var(--accent); font-weight: 
 p.empty { color: var(--muted); margin: .4rem 0; }
 )css";
 
-struct Board {
+struct BoardView {
     const char* title;
     const char* subtitle;
     const QList<RankEntry>* entries;
@@ -49,7 +51,7 @@ struct Board {
 // of the narrow columns: "Intel(R) Core(TM) i7-8700B CPU @ 3.20GHz" shows as
 // "Intel Core i7-8700B @ 3.20GHz". The full name stays in the cell's tooltip.
 QString displayName(const QString& name) {
-    QString shown = name;
+    QString shown = cleanName(name);
     shown.remove(QStringLiteral("(R)"), Qt::CaseInsensitive);
     shown.remove(QStringLiteral("(TM)"), Qt::CaseInsensitive);
     shown.replace(QStringLiteral(" CPU @ "), QStringLiteral(" @ "));
@@ -57,7 +59,7 @@ QString displayName(const QString& name) {
     return shown.isEmpty() ? QStringLiteral("Unknow") : shown;
 }
 
-void appendBoard(QString& html, const Board& board) {
+void appendBoard(QString& html, const BoardView& board) {
     html += board.featured ? QStringLiteral("<section class=\"featured\">") : QStringLiteral("<section>");
     html += QStringLiteral("<h2>%1<small>%2</small></h2>")
                 .arg(QString::fromUtf8(board.title), QString::fromUtf8(board.subtitle));
@@ -69,7 +71,9 @@ void appendBoard(QString& html, const Board& board) {
     const int count = std::min<qsizetype>(board.length, board.entries->size());
     for (int i = 0; i < count; ++i) {
         const RankEntry& entry = board.entries->at(i);
-        const QString full = escapeHtml(entry.processor.isEmpty() ? QStringLiteral("Unknow") : entry.processor);
+        // Names are cleaned as they arrive; rows stored before that are cleaned here.
+        const QString full =
+            escapeHtml(entry.processor.isEmpty() ? QStringLiteral("Unknow") : cleanName(entry.processor));
         const QString shown = escapeHtml(displayName(entry.processor));
         // Concatenated, not arg()-chained: a client's text may itself contain "%1".
         html += QStringLiteral("<tr><td class=\"rank\">") + QString::number(i + 1) +
@@ -124,14 +128,14 @@ QByteArray renderRankPage(const Ranking& ranking, RankTheme theme, const QDateTi
                            "<div class=\"meta\">每台设备的最佳成绩 · %1 台设备 · 更新于 %2</div></header>\n<main>\n")
                 .arg(ranking.devices)
                 .arg(generatedAt.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm 'UTC'")));
-    const Board boards[] = {
+    const BoardView boards[] = {
         {"综合成绩", "Overall", &ranking.allTest, 2 * kRankBoardLength, true},
         {"处理器多核", "CPU multi-core", &ranking.cpuMulti, kRankBoardLength, false},
         {"处理器单核", "CPU single-core", &ranking.cpuSingle, kRankBoardLength, false},
         {"内存", "Memory", &ranking.memory, kRankBoardLength, false},
         {"硬盘", "Disk", &ranking.disk, kRankBoardLength, false},
     };
-    for (const Board& board : boards) {
+    for (const BoardView& board : boards) {
         appendBoard(html, board);
     }
     html += QStringLiteral("</main>\n</body>\n</html>\n");

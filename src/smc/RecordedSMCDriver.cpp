@@ -73,7 +73,13 @@ SMCExpected<std::shared_ptr<SMCDriver>> openRecordedSMCDriver(const QString& pat
     if (!file.open(QIODevice::ReadOnly)) {
         return SMCError::failedToOpen();
     }
-    const auto parsed = parseSMCRecording(file.readAll());
+    // A recording is a few kilobytes; anything past a few megabytes is not one (a link to a device).
+    constexpr qint64 kLimit = 4 * 1024 * 1024;
+    const QByteArray bytes = file.read(kLimit + 1);
+    if (bytes.size() > kLimit) {
+        return SMCError::failedToOpen();
+    }
+    const auto parsed = parseSMCRecording(bytes);
     if (!std::holds_alternative<SMCRecording>(parsed)) {
         return SMCError::failedToOpen();
     }

@@ -26,25 +26,27 @@ TEST_F(BenchPageTest, MemoryPanelShowsThePoorConditionsThenTheGradeAndTheChange)
             database, std::make_shared<LinuxRunConditions>(Sysroot(machine.path())), nullptr, options);
     };
     open();
-    page->memTestBtn->click();
-    EXPECT_TRUE(page->memConditionsLine->isHidden()); // nothing to say before a run
+    auto* line = widgetNamed<RunConditionsLine>(page.get(), "memConditionsLine");
+    ASSERT_NE(line, nullptr);
+    ui.memTestBtn->click();
+    EXPECT_TRUE(line->isHidden()); // nothing to say before a run
 
     // On battery: the warning while it runs, then the grade. The first run has nothing to compare with.
-    page->memStartTestBtn->click();
-    ASSERT_TRUE(waitUntil([&] { return !page->memConditionsLine->isHidden(); }, 10000));
+    ui.memStartTestBtn->click();
+    ASSERT_TRUE(waitUntil([&] { return !line->isHidden(); }, 10000));
     ASSERT_TRUE(waitIdle());
-    ASSERT_TRUE(waitUntil([&] { return page->memConditionsLine->text().startsWith(QStringLiteral("评级")); }, 10000));
-    EXPECT_EQ(page->memConditionsLine->text(), QStringLiteral("评级：degraded（on battery）"));
+    ASSERT_TRUE(waitUntil([&] { return line->text().startsWith(QStringLiteral("评级")); }, 10000));
+    EXPECT_EQ(line->text(), QStringLiteral("评级：degraded（on battery）"));
 
     // On mains, the next run is valid; the degraded run before it is no base for a change.
     QFile::remove(machine.path("sys/class/power_supply/BAT0/status"));
-    page->memAgainTestBtn->click();
+    ui.memAgainTestBtn->click();
     ASSERT_TRUE(waitIdle());
-    ASSERT_TRUE(waitUntil([&] { return page->memConditionsLine->text() == QStringLiteral("评级：valid"); }, 10000))
-        << page->memConditionsLine->text().toStdString();
-    page->memAgainTestBtn->click();
+    ASSERT_TRUE(waitUntil([&] { return line->text() == QStringLiteral("评级：valid"); }, 10000))
+        << line->text().toStdString();
+    ui.memAgainTestBtn->click();
     ASSERT_TRUE(waitIdle());
     EXPECT_TRUE(waitUntil(
-        [&] { return page->memConditionsLine->text() == QStringLiteral("评级：valid  比上次 +0.0 %"); }, 10000))
-        << page->memConditionsLine->text().toStdString();
+        [&] { return line->text() == QStringLiteral("评级：valid  比上次 +0.0 %"); }, 10000))
+        << line->text().toStdString();
 }

@@ -38,34 +38,33 @@ TEST_P(PageCancel, ReturnsThePanelsToTheirUntestedStatesAndStoresNothingOfTheCan
     open();
 
     if (c.start == Start::cpu) {
-        page->cpuStartTestBtn->click();
+        ui.cpuStartTestBtn->click();
     } else {
-        page->startAllTestBtn->click();
-        EXPECT_EQ(page->startAllTestBtn->text(), QStringLiteral("取消跑分测试"));
+        ui.startAllTestBtn->click();
+        EXPECT_EQ(ui.startAllTestBtn->text(), QStringLiteral("取消跑分测试"));
     }
     ASSERT_TRUE(waitUntil([&] { return pidIn(pidFile) > 0; }, 30000));
     if (c.runningHint != nullptr) {
-        ASSERT_TRUE(
-            waitUntil([&] { return page->allTestHintLabel->text() == QString::fromUtf8(c.runningHint); }, 10000));
-        EXPECT_TRUE(page->allTestImgView->animates());
+        ASSERT_TRUE(waitUntil([&] { return ui.allTestHintLabel->text() == QString::fromUtf8(c.runningHint); }, 10000));
+        EXPECT_TRUE(ui.allTestImgView->animates());
     } else {
-        ASSERT_TRUE(waitUntil([&] { return page->cpuStartTestBtn->text() == QStringLiteral("取消跑分测试"); }));
-        EXPECT_TRUE(page->cpuTestImageView->imageName().startsWith(QStringLiteral("cpu_benching")));
-        EXPECT_TRUE(page->cpuTestImageView->animates());
+        ASSERT_TRUE(waitUntil([&] { return ui.cpuStartTestBtn->text() == QStringLiteral("取消跑分测试"); }));
+        EXPECT_TRUE(ui.cpuTestImageView->imageName().startsWith(QStringLiteral("cpu_benching")));
+        EXPECT_TRUE(ui.cpuTestImageView->animates());
     }
     const pid_t child = pidIn(pidFile);
 
     switch (c.cancel) {
     case Cancel::cpuButton:
-        page->cpuStartTestBtn->click();
+        ui.cpuStartTestBtn->click();
         break;
     case Cancel::allTestButton:
-        page->startAllTestBtn->click();
+        ui.startAllTestBtn->click();
         expectAllTestIntro(); // at once
-        EXPECT_FALSE(page->allTestView->isHidden());
+        EXPECT_FALSE(ui.allTestView->isHidden());
         break;
     case Cancel::memoryStart:
-        page->memStartTestBtn->click();
+        ui.memStartTestBtn->click();
         break;
     }
     ASSERT_TRUE(waitIdle());
@@ -75,22 +74,22 @@ TEST_P(PageCancel, ReturnsThePanelsToTheirUntestedStatesAndStoresNothingOfTheCan
     expectAllTestIntro();
     if (c.cpuAfter == PanelState::notTested) {
         expectNotTested(BenchmarkKind::cpu);
-        EXPECT_FALSE(defaults.contains(ScoreKeys::cpuTestComplete));
-        EXPECT_EQ(page->cpuTestImageView->imageName(), QStringLiteral("ico_cpu_test"));
-        EXPECT_FALSE(page->cpuTestImageView->animates());
+        EXPECT_FALSE(defaults.contains(StoredKeys::cpuTestComplete.name));
+        EXPECT_EQ(ui.cpuTestImageView->imageName(), QStringLiteral("ico_cpu_test"));
+        EXPECT_FALSE(ui.cpuTestImageView->animates());
     } else {
         EXPECT_EQ(page->panelState(BenchmarkKind::cpu), c.cpuAfter);
-        EXPECT_EQ(page->cpuProgressView->value(), 100);
+        EXPECT_EQ(ui.cpuProgressView->value(), 100);
     }
     if (c.memoryAfter == PanelState::notTested) {
         expectNotTested(BenchmarkKind::memory);
-        EXPECT_FALSE(defaults.contains(ScoreKeys::memTestComplete));
+        EXPECT_FALSE(defaults.contains(StoredKeys::memTestComplete.name));
     } else {
         EXPECT_EQ(page->panelState(BenchmarkKind::memory), c.memoryAfter);
     }
     expectNotTested(BenchmarkKind::disk);
-    EXPECT_FALSE(defaults.contains(ScoreKeys::hddTestComplete));
-    EXPECT_TRUE(page->testResultView->isHidden());
+    EXPECT_FALSE(defaults.contains(StoredKeys::hddTestComplete.name));
+    EXPECT_TRUE(ui.testResultView->isHidden());
     EXPECT_FALSE(page->findChild<QObject*>(QStringLiteral("cpuProgressTicker"))->property("ticking").toBool());
 }
 
@@ -132,37 +131,37 @@ TEST_F(BenchPageTest, AllTestRunShowsEveryResultAndSendsTheThreeUploads) {
     LoopbackHttpServer server;
     const ScopedEnvironment api("TARVIK_API_BASE", server.baseAddress().toUtf8());
     quickTools();
-    defaults.setString(ScoreKeys::memSpeed, QStringLiteral("3200 MHz"));
+    defaults.setString(StoredKeys::memSpeed.name, QStringLiteral("3200 MHz"));
     open();
 
-    page->startAllTestBtn->click();
-    EXPECT_TRUE(page->isAllTest);
-    ASSERT_TRUE(waitUntil([&] { return !page->testResultView->isHidden(); }, 60000));
+    ui.startAllTestBtn->click();
+    EXPECT_TRUE(page->hasStartedAllTest());
+    ASSERT_TRUE(waitUntil([&] { return !ui.testResultView->isHidden(); }, 60000));
     ASSERT_TRUE(waitIdle());
     ASSERT_TRUE(waitUntil([&] { return server.requestCount() == 3; }, 10000));
 
-    EXPECT_EQ(text(page->cpuTotalScoreLabel), QStringLiteral("CPU成绩：12220"));
-    EXPECT_EQ(text(page->cpuSingleCoreScoreLabel), QStringLiteral("单核成绩：3666"));
-    EXPECT_EQ(text(page->memScoreLabel), QStringLiteral("内存成绩：20370"));
-    EXPECT_EQ(text(page->memFrequencyLabel), QStringLiteral("内存频率：3200 MHz"));
+    EXPECT_EQ(text(ui.cpuTotalScoreLabel), QStringLiteral("CPU成绩：12220"));
+    EXPECT_EQ(text(ui.cpuSingleCoreScoreLabel), QStringLiteral("单核成绩：3666"));
+    EXPECT_EQ(text(ui.memScoreLabel), QStringLiteral("内存成绩：20370"));
+    EXPECT_EQ(text(ui.memFrequencyLabel), QStringLiteral("内存频率：3200 MHz"));
     for (BenchmarkKind kind : {BenchmarkKind::cpu, BenchmarkKind::memory, BenchmarkKind::disk}) {
         EXPECT_EQ(page->panelState(kind), PanelState::done);
     }
-    EXPECT_EQ(page->cpuProgressView->value(), 100);
-    EXPECT_EQ(page->memProgressView->value(), 100);
-    EXPECT_EQ(page->cpuTestImageView->imageName(), QStringLiteral("ico_cpu_test"));
-    EXPECT_FALSE(page->memTestImageVIew->animates());
+    EXPECT_EQ(ui.cpuProgressView->value(), 100);
+    EXPECT_EQ(ui.memProgressView->value(), 100);
+    EXPECT_EQ(ui.cpuTestImageView->imageName(), QStringLiteral("ico_cpu_test"));
+    EXPECT_FALSE(ui.memTestImageVIew->animates());
     for (const char* ticker : {"cpuProgressTicker", "memProgressTicker"}) {
         EXPECT_FALSE(page->findChild<QObject*>(QLatin1String(ticker))->property("ticking").toBool()) << ticker;
     }
 
     const qint64 disk = storedDiskTotal(defaults);
     EXPECT_GT(disk, 0);
-    EXPECT_TRUE(page->allTestView->isHidden());
-    EXPECT_EQ(page->testResultView->cpuScoreLabel->text(), QStringLiteral("15886"));
-    EXPECT_EQ(page->testResultView->memScoreLabel->text(), QStringLiteral("20370"));
-    EXPECT_EQ(page->testResultView->hddScoreLabel->text(), QString::number(disk));
-    EXPECT_EQ(text(page->testResultView->allScoreLabel),
+    EXPECT_TRUE(ui.allTestView->isHidden());
+    EXPECT_EQ(ui.result.cpuScoreLabel->text(), QStringLiteral("15886"));
+    EXPECT_EQ(ui.result.memScoreLabel->text(), QStringLiteral("20370"));
+    EXPECT_EQ(ui.result.hddScoreLabel->text(), QString::number(disk));
+    EXPECT_EQ(text(ui.result.allScoreLabel),
               QStringLiteral("核心硬件性能得分：") + QString::number(15886 + 20370 + disk));
     expectAllTestIntro(); // behind the result panel, ready for the next run
 
@@ -184,40 +183,40 @@ TEST_F(BenchPageTest, AllTestRunShowsEveryResultAndSendsTheThreeUploads) {
     EXPECT_EQ(allTest.queryItemValue(QStringLiteral("videoscore")), QStringLiteral("0"));
 
     // Again: a new run, the result panel gives way to it.
-    page->testResultView->againButton->click();
-    EXPECT_TRUE(page->testResultView->isHidden());
-    EXPECT_FALSE(page->allTestView->isHidden());
-    EXPECT_EQ(page->startAllTestBtn->text(), QStringLiteral("取消跑分测试"));
-    ASSERT_TRUE(waitUntil([&] { return !page->testResultView->isHidden(); }, 60000));
+    ui.result.againButton->click();
+    EXPECT_TRUE(ui.testResultView->isHidden());
+    EXPECT_FALSE(ui.allTestView->isHidden());
+    EXPECT_EQ(ui.startAllTestBtn->text(), QStringLiteral("取消跑分测试"));
+    ASSERT_TRUE(waitUntil([&] { return !ui.testResultView->isHidden(); }, 60000));
 }
 
 TEST_F(BenchPageTest, DiskRunAloneShowsTheResultPanelWithTheDiskScoreAsOverall) {
     LoopbackHttpServer server;
     const ScopedEnvironment api("TARVIK_API_BASE", server.baseAddress().toUtf8());
     ScoreStore(defaults).storeCpuScores(12220, 3666); // stored, but not completed by a run here
-    defaults.setBoolean(ScoreKeys::cpuTestComplete, false);
+    defaults.setBoolean(StoredKeys::cpuTestComplete.name, false);
     open();
-    page->hddTestBtn->click();
-    page->hddStartTestBtn->click();
-    ASSERT_TRUE(waitUntil([&] { return !page->testResultView->isHidden(); }, 30000));
+    ui.hddTestBtn->click();
+    ui.hddStartTestBtn->click();
+    ASSERT_TRUE(waitUntil([&] { return !ui.testResultView->isHidden(); }, 30000));
     ASSERT_TRUE(waitIdle());
 
     const ScoreStore store(defaults);
     const qint64 disk = store.hddTotalScore();
     EXPECT_EQ(page->panelState(BenchmarkKind::disk), PanelState::done);
-    EXPECT_EQ(text(page->hddScoreLabel), QStringLiteral("综合成绩：") + QString::number(disk));
-    EXPECT_EQ(text(page->hddWriteScoreLabel), QStringLiteral("写入成绩：") + QString::number(store.hddWriteScore()));
-    EXPECT_EQ(text(page->hddReadScoreLabel), QStringLiteral("读取成绩：") + QString::number(store.hddReadScore()));
-    EXPECT_FALSE(page->hddAgainTestBtn->isHidden());
-    EXPECT_TRUE(page->hddStartTestBtn->isHidden());
-    EXPECT_EQ(page->hddTestImageView->imageName(), QStringLiteral("ico_hdd_test"));
-    const DiskTable shown = shownTable(page->hddTableView);
+    EXPECT_EQ(text(ui.hddScoreLabel), QStringLiteral("综合成绩：") + QString::number(disk));
+    EXPECT_EQ(text(ui.hddWriteScoreLabel), QStringLiteral("写入成绩：") + QString::number(store.hddWriteScore()));
+    EXPECT_EQ(text(ui.hddReadScoreLabel), QStringLiteral("读取成绩：") + QString::number(store.hddReadScore()));
+    EXPECT_FALSE(ui.hddAgainTestBtn->isHidden());
+    EXPECT_TRUE(ui.hddStartTestBtn->isHidden());
+    EXPECT_EQ(ui.hddTestImageView->imageName(), QStringLiteral("ico_hdd_test"));
+    const DiskTable shown = shownTable(ui.hddTableView);
     EXPECT_EQ(shown.write, store.hddWriteInfo());
     EXPECT_EQ(shown.read, store.hddReadInfo());
     EXPECT_TRUE(shown.write[0].endsWith(QStringLiteral(" MB/s")));
     EXPECT_TRUE(shown.read[3].endsWith(QStringLiteral(" ms")));
-    EXPECT_EQ(page->testResultView->hddScoreLabel->text(), QString::number(disk));
-    EXPECT_EQ(text(page->testResultView->allScoreLabel), QStringLiteral("核心硬件性能得分：") + QString::number(disk));
+    EXPECT_EQ(ui.result.hddScoreLabel->text(), QString::number(disk));
+    EXPECT_EQ(text(ui.result.allScoreLabel), QStringLiteral("核心硬件性能得分：") + QString::number(disk));
     expectNotTested(BenchmarkKind::cpu);
     expectNotTested(BenchmarkKind::memory);
     EXPECT_FALSE(QFileInfo::exists(WorkFolder(home()).path()));
@@ -232,14 +231,14 @@ TEST_F(BenchPageTest, DiskRunAloneShowsTheResultPanelWithTheDiskScoreAsOverall) 
 
     // Its again button, pressed over the disk tab, brings the all-test panel and its tab; without
     // a 7z the run fails at once and the area returns to its intro.
-    page->testResultView->againButton->click();
-    EXPECT_FALSE(page->allTestView->isHidden());
-    EXPECT_TRUE(page->hddTestView->isHidden());
-    EXPECT_TRUE(page->testResultView->isHidden());
+    ui.result.againButton->click();
+    EXPECT_FALSE(ui.allTestView->isHidden());
+    EXPECT_TRUE(ui.hddTestView->isHidden());
+    EXPECT_TRUE(ui.testResultView->isHidden());
     ASSERT_TRUE(waitIdle());
     QCoreApplication::processEvents();
     expectAllTestIntro();
-    EXPECT_TRUE(waitUntil([&] { return page->lineView->x() == page->allTestBtn->x(); }, 5000));
+    EXPECT_TRUE(waitUntil([&] { return ui.lineView->x() == ui.allTestBtn->x(); }, 5000));
 }
 
 TEST_F(BenchPageTest, TheDiskTableFillsInAsTheRunGoesAndACancelLeavesTheStoredTexts) {
@@ -248,26 +247,25 @@ TEST_F(BenchPageTest, TheDiskTableFillsInAsTheRunGoesAndACancelLeavesTheStoredTe
     page->controller().setRunFactory(BenchmarkKind::disk, [](const RunEnvironment& environment) {
         return std::make_unique<HeldDiskRun>(environment);
     });
-    page->hddTestBtn->click();
-    page->hddStartTestBtn->click();
+    ui.hddTestBtn->click();
+    ui.hddStartTestBtn->click();
     ASSERT_TRUE(waitUntil([&] {
-        return page->hddTableView->item(0, 2)->text() == kReadTexts[0] &&
-               page->hddTableView->item(1, 2)->text().isEmpty();
+        return ui.hddTableView->item(0, 2)->text() == kReadTexts[0] && ui.hddTableView->item(1, 2)->text().isEmpty();
     }));
     EXPECT_EQ(page->panelState(BenchmarkKind::disk), PanelState::testing);
-    EXPECT_FALSE(page->hddScrollView->isHidden());
-    EXPECT_TRUE(page->hddStartTestBtn->isHidden());
-    EXPECT_TRUE(page->hddScoreLabel->isHidden());
-    EXPECT_TRUE(page->hddTestImageView->animates());
-    EXPECT_EQ(page->hddTableView->item(0, 1)->text(), kWriteTexts[0]);
-    EXPECT_EQ(page->hddTableView->item(0, 0)->text(), QStringLiteral("连续读写"));
+    EXPECT_FALSE(ui.hddScrollView->isHidden());
+    EXPECT_TRUE(ui.hddStartTestBtn->isHidden());
+    EXPECT_TRUE(ui.hddScoreLabel->isHidden());
+    EXPECT_TRUE(ui.hddTestImageView->animates());
+    EXPECT_EQ(ui.hddTableView->item(0, 1)->text(), kWriteTexts[0]);
+    EXPECT_EQ(ui.hddTableView->item(0, 0)->text(), QStringLiteral("连续读写"));
 
-    page->startAllTestBtn->click(); // cancels the disk run
+    ui.startAllTestBtn->click(); // cancels the disk run
     ASSERT_TRUE(waitIdle());
     QCoreApplication::processEvents();
     expectNotTested(BenchmarkKind::disk);
-    EXPECT_TRUE(page->hddScrollView->isHidden());
-    const DiskTable shown = shownTable(page->hddTableView);
+    EXPECT_TRUE(ui.hddScrollView->isHidden());
+    const DiskTable shown = shownTable(ui.hddTableView);
     EXPECT_EQ(shown.write, kWriteTexts);
     EXPECT_EQ(shown.read, kReadTexts);
     EXPECT_EQ(ScoreStore(defaults).hddTotalScore(), 1500); // the stored result stays
@@ -275,8 +273,8 @@ TEST_F(BenchPageTest, TheDiskTableFillsInAsTheRunGoesAndACancelLeavesTheStoredTe
 
 TEST_F(BenchPageTest, ARunWithoutItsToolShowsNothingAndReturnsToNotTested) {
     open();
-    page->memTestBtn->click();
-    page->memStartTestBtn->click();
+    ui.memTestBtn->click();
+    ui.memStartTestBtn->click();
     ASSERT_TRUE(waitIdle());
     QCoreApplication::processEvents();
     expectNotTested(BenchmarkKind::memory);

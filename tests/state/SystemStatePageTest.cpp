@@ -276,6 +276,27 @@ TEST_F(SystemStatePage, ShowingThePageAgainKeepsOneTickStream) {
     EXPECT_EQ(shown.model().cpu.maxTempArray[0], 51);
 }
 
+// A hidden page costs nothing: no tick timer, no sampler; showing it again starts both.
+TEST_F(SystemStatePage, AHiddenPageRunsNoTimer) {
+    SystemStateViewController& shown = showPage(recordingOpener("FNum ui8  00\n"));
+    const auto activeTimers = [&shown] {
+        int active = 0;
+        for (QTimer* timer : shown.findChildren<QTimer*>()) {
+            active += timer->isActive();
+        }
+        return active;
+    };
+    QApplication::processEvents();
+    const int running = activeTimers();
+    EXPECT_TRUE(shown.timer.isActive());
+    shown.hide();
+    EXPECT_EQ(activeTimers(), 0);
+    shown.show();
+    EXPECT_TRUE(shown.timer.isActive());
+    QApplication::processEvents();
+    EXPECT_EQ(activeTimers(), running);
+}
+
 TEST_F(SystemStatePage, ThePagesOwnProcessorSamplerFeedsTheUsagePanel) {
     struct HalfBusy final : ProcessorTicksSource {
         std::optional<std::vector<CpuTicks>> readTicks() override { return std::vector<CpuTicks>{{300, 100, 400, 0}}; }

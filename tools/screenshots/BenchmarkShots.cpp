@@ -30,6 +30,19 @@ namespace tarvik::screenshots {
 
 namespace {
 
+// A widget of the benchmark page, by its objectName.
+template <typename T> T* widget(const QWidget* page, const char* name) {
+    T* found = page->findChild<T*>(QLatin1String(name));
+    if (found == nullptr) {
+        qFatal("the benchmark page has no widget named %s", name);
+    }
+    return found;
+}
+
+} // namespace
+
+namespace {
+
 const QByteArray kQuick7z = "case \"$*\" in\n"
                             "\"b -mx=9 -mm=AES256CBC:1 -mmt1\") echo 'Tot:  100  5904  5904';;\n"
                             "\"b -mx=9 -mm=AES256CBC:1\") echo 'Tot:  190  5590  10620';;\n"
@@ -125,11 +138,11 @@ protected:
 };
 
 void storeResults(UserDefaults& defaults) {
-    defaults.setString(ScoreKeys::cpuName, QStringLiteral("Intel(R) Core(TM) i7-9750H CPU @ 2.60GHz"));
-    defaults.setString(ScoreKeys::gpuName, QStringLiteral("AMD Radeon Pro 5500M"));
-    defaults.setString(ScoreKeys::memName, QStringLiteral("16 GB 2667 MHz DDR4"));
-    defaults.setString(ScoreKeys::hddName, QStringLiteral("APPLE SSD AP0512M"));
-    defaults.setString(ScoreKeys::memSpeed, QStringLiteral("2667 MHz"));
+    defaults.setString(StoredKeys::cpuName.name, QStringLiteral("Intel(R) Core(TM) i7-9750H CPU @ 2.60GHz"));
+    defaults.setString(StoredKeys::gpuName.name, QStringLiteral("AMD Radeon Pro 5500M"));
+    defaults.setString(StoredKeys::memName.name, QStringLiteral("16 GB 2667 MHz DDR4"));
+    defaults.setString(StoredKeys::hddName.name, QStringLiteral("APPLE SSD AP0512M"));
+    defaults.setString(StoredKeys::memSpeed.name, QStringLiteral("2667 MHz"));
     ScoreStore store(defaults);
     store.storeCpuScores(26577.56, 12854.5);
     store.storeMemoryScore(20370);
@@ -166,8 +179,8 @@ int shootBenchmarkPage(const QString& outDir, const QString& mode, const std::fu
         Scene scene;
         scene.tool(QStringLiteral("7z"), kWaitingTool);
         TestViewController* page = scene.open();
-        page->cpuTestBtn->click();
-        page->cpuStartTestBtn->click();
+        widget<QAbstractButton>(page, "cpuTab")->click();
+        widget<QAbstractButton>(page, "cpuStartButton")->click();
         waitFor(4500);
         shoot(scene, QStringLiteral("bench-2-cpu-running"));
     }
@@ -175,15 +188,16 @@ int shootBenchmarkPage(const QString& outDir, const QString& mode, const std::fu
         Scene scene;
         scene.tool(QStringLiteral("7z"), kQuick7z);
         scene.tool(QStringLiteral("memory_profiler"), kWaitingTool);
-        scene.defaults().setString(ScoreKeys::memSpeed, QStringLiteral("2667 MHz"));
+        scene.defaults().setString(StoredKeys::memSpeed.name, QStringLiteral("2667 MHz"));
         TestViewController* page = scene.open();
-        page->startAllTestBtn->click();
-        waitFor(10000, [page] { return page->allTestHintLabel->text().contains(QStringLiteral("内存")); });
+        widget<QAbstractButton>(page, "allStartButton")->click();
+        waitFor(10000,
+                [page] { return widget<QLabel>(page, "allHintLabel")->text().contains(QStringLiteral("内存")); });
         shoot(scene, QStringLiteral("bench-3-alltest-running"));
-        page->memTestBtn->click();
+        widget<QAbstractButton>(page, "memTab")->click();
         waitFor(3000);
         shoot(scene, QStringLiteral("bench-4-memory-running"));
-        page->cpuTestBtn->click();
+        widget<QAbstractButton>(page, "cpuTab")->click();
         shoot(scene, QStringLiteral("bench-5-cpu-done"));
     }
     {
@@ -192,8 +206,8 @@ int shootBenchmarkPage(const QString& outDir, const QString& mode, const std::fu
         page->controller().setRunFactory(BenchmarkKind::disk, [](const RunEnvironment& environment) {
             return std::make_unique<HeldDiskRun>(environment);
         });
-        page->hddTestBtn->click();
-        page->hddStartTestBtn->click();
+        widget<QAbstractButton>(page, "hddTab")->click();
+        widget<QAbstractButton>(page, "hddStartButton")->click();
         shoot(scene, QStringLiteral("bench-5b-disk-running"));
     }
     {
@@ -201,11 +215,11 @@ int shootBenchmarkPage(const QString& outDir, const QString& mode, const std::fu
         storeResults(scene.defaults());
         TestViewController* page = scene.open();
         shoot(scene, QStringLiteral("bench-6-result"));
-        page->hddTestBtn->click();
+        widget<QAbstractButton>(page, "hddTab")->click();
         shoot(scene, QStringLiteral("bench-7-disk-done"));
-        page->memTestBtn->click();
+        widget<QAbstractButton>(page, "memTab")->click();
         shoot(scene, QStringLiteral("bench-8-memory-done"));
-        page->gpuTestBtn->click();
+        widget<QAbstractButton>(page, "gpuTab")->click();
         shoot(scene, QStringLiteral("bench-9-graphics"));
     }
     return failures;

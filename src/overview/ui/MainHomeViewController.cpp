@@ -1,18 +1,17 @@
 #include "overview/ui/MainHomeViewController.h"
 
-#include "api/MDRequest.h"
-#include "api/UploadParameters.h"
-#include "widgets/BaseTableView.h"
-#include "widgets/Colors.h"
-#include "widgets/Fonts.h"
-#include "widgets/StrokeWithDashedLineView.h"
-#include "widgets/TopScrollView.h"
+#include "overview/DeviceReport.h"
 #include "overview/ui/MainHomeTableViewCellView.h"
 #include "overview/ui/UseBarView.h"
 #include "platform/Services.h"
 #include "smc/SMCKit.h"
 #include "usage/MyCpuUsage.h"
 #include "util/UserDefaults.h"
+#include "widgets/BaseTableView.h"
+#include "widgets/Colors.h"
+#include "widgets/Fonts.h"
+#include "widgets/StrokeWithDashedLineView.h"
+#include "widgets/TopScrollView.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -71,6 +70,8 @@ MainHomeViewController::MainHomeViewController(Services& services, QWidget* pare
     // 4. The processor sampler.
     m_cpuUsage = new MyCpuUsage(*services.processorTicks, this);
     m_cpuUsage->cpuUseRefreshBlock = [this](float fraction) { cpuUseDidRefresh(fraction); };
+    // It samples while the page is shown (at once, when the window opens on this page).
+    m_cpuUsage->pause();
 
     // 5. Processor, board and graphics rows; the memory, display and disk rows follow at 8.
     const QList<HardwareRow> rows = hardwareRows(overview);
@@ -87,8 +88,7 @@ MainHomeViewController::MainHomeViewController(Services& services, QWidget* pare
     appendRows(rows.mid(firstLaterRow));
 
     // 9. The device report; its answer changes nothing.
-    MDRequest::postConfig(
-        deviceReportParameters(*services.hardwareInfo, m_defaults), [] {}, [](int, const QString&) {});
+    sendDeviceReport(*services.hardwareInfo, m_defaults, [](const MDRequest::Reply&) {});
 }
 
 MainHomeViewController::~MainHomeViewController() = default;
@@ -319,11 +319,14 @@ void MainHomeViewController::resumeRefresh() {
 void MainHomeViewController::showEvent(QShowEvent* event) {
     ColorView::showEvent(event);
     resumeRefresh();
+    m_cpuUsage->resume();
 }
 
 void MainHomeViewController::hideEvent(QHideEvent* event) {
     ColorView::hideEvent(event);
     suspendRefresh();
+    // Nobody sees the processor figure while another page is shown.
+    m_cpuUsage->pause();
 }
 
 } // namespace tarvik

@@ -133,7 +133,7 @@ QString LinuxHardwareInfo::osVersion() {
 }
 
 QString LinuxHardwareInfo::processorBrand() {
-    const auto cpuinfo = m_root.readFile(QStringLiteral("/proc/cpuinfo"));
+    const auto cpuinfo = m_root.readFile(QStringLiteral("/proc/cpuinfo"), Sysroot::kTableLimit);
     return cpuinfo ? parseCpuinfoBrand(*cpuinfo) : QString();
 }
 
@@ -168,7 +168,7 @@ QStringList LinuxHardwareInfo::graphicsNames() {
 }
 
 QList<MemoryModule> LinuxHardwareInfo::memoryModules() {
-    const auto table = m_root.readFile(QStringLiteral("/sys/firmware/dmi/tables/DMI"));
+    const auto table = m_root.readFile(QStringLiteral("/sys/firmware/dmi/tables/DMI"), Sysroot::kTableLimit);
     return table ? parseSmbiosMemoryDevices(*table) : QList<MemoryModule>();
 }
 
@@ -183,7 +183,7 @@ QStringList LinuxHardwareInfo::displayNames() {
         if (m_root.readLine(drm + connector + QStringLiteral("/status")) != QStringLiteral("connected")) {
             continue;
         }
-        const auto edid = m_root.readFile(drm + connector + QStringLiteral("/edid"));
+        const auto edid = m_root.readFile(drm + connector + QStringLiteral("/edid"), Sysroot::kTableLimit);
         const auto identity = edid ? parseEdidIdentity(*edid) : std::nullopt;
         if (!identity) {
             continue;
@@ -191,7 +191,7 @@ QStringList LinuxHardwareInfo::displayNames() {
         std::optional<QString> vendor;
         if (!identity->productName) {
             if (!pnpIds) {
-                pnpIds = m_root.readFile(QStringLiteral("/usr/share/hwdata/pnp.ids")).value_or(QByteArray());
+                pnpIds = m_root.readFile(QStringLiteral("/usr/share/hwdata/pnp.ids"), Sysroot::kTableLimit).value_or(QByteArray());
             }
             vendor = pnpVendorName(*pnpIds, identity->manufacturerId);
         }

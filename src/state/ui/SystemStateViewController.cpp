@@ -134,6 +134,8 @@ void SystemStateViewController::viewDidLoad() {
                 info->updateCpuUsage(fraction);
             }
         };
+        // It samples while the page is shown.
+        m_cpuUsage->pause();
     }
 }
 
@@ -242,8 +244,23 @@ void SystemStateViewController::showEvent(QShowEvent* event) {
     }
 }
 
+void SystemStateViewController::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // A hidden page costs nothing: no tick, no sampling, until it is shown again.
+    if (!event->spontaneous()) {
+        timer.stop();
+        m_firstTick.stop();
+        if (m_cpuUsage != nullptr) {
+            m_cpuUsage->pause();
+        }
+    }
+}
+
 void SystemStateViewController::viewDidAppear() {
     SMCKit::openOrExit(m_services.openSMCDriver);
+    if (m_cpuUsage != nullptr) {
+        m_cpuUsage->resume();
+    }
     // One timer serves every appearance: restarting it replaces the previous stream, and the first
     // tick of this appearance is due at once (several appearances before it runs share it).
     timer.start();

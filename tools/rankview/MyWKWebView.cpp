@@ -1,4 +1,4 @@
-#include "api/ui/MyWKWebView.h"
+#include "MyWKWebView.h"
 
 namespace tarvik {
 
