@@ -1,6 +1,7 @@
 #include "history/ConditionsRecorder.h"
 
 #include "bench/BenchmarkRun.h"
+#include "bench/BenchmarkTexts.h"
 #include "history/Grade.h"
 #include "history/PreFlightProbe.h"
 #include "history/RunSampler.h"

@@ -46,7 +46,6 @@ TEST_F(BenchPageTest, MemoryPanelShowsThePoorConditionsThenTheGradeAndTheChange)
         << line->text().toStdString();
     ui.memAgainTestBtn->click();
     ASSERT_TRUE(waitIdle());
-    EXPECT_TRUE(waitUntil(
-        [&] { return line->text() == QStringLiteral("评级：valid  比上次 +0.0 %"); }, 10000))
+    EXPECT_TRUE(waitUntil([&] { return line->text() == QStringLiteral("评级：valid  比上次 +0.0 %"); }, 10000))
         << line->text().toStdString();
 }

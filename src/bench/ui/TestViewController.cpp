@@ -1,5 +1,5 @@
-#include "bench/ui/RunConditionsLine.h"
 #include "bench/ui/TestViewController.h"
+#include "bench/ui/RunConditionsLine.h"
 
 #include "bench/BenchmarkController.h"
 #include "bench/BenchmarkObserver.h"
