@@ -177,7 +177,7 @@ TEST(BenchWithConditions, RepeatReportsMedianSpreadAndChangeAndStrictRefusesPoor
 
     // On battery, --strict refuses: nothing runs, nothing is stored or kept.
     writeMachine(machine, true);
-    defaults.setInteger(ScoreKeys::memTotalScore, 1);
+    defaults.setInteger(QStringLiteral("MEM_TOTAL_SCORE"), 1);
     ASSERT_EQ(run({"bench", "memory", "--no-upload", "--strict"}, services, out, err), 1);
     EXPECT_TRUE(err.contains(QStringLiteral("conditions are poor (on battery)"))) << err.toStdString();
     EXPECT_EQ(ScoreStore(defaults).memTotalScore(), 1);
