@@ -4,6 +4,7 @@
 #include "app/MainViewController.h"
 #include "app/MainWindow.h"
 #include "bench/WorkFolder.h"
+#include "history/ConditionsRecorder.h"
 #include "platform/Services.h"
 #include "util/Dispatch.h"
 #include "util/Language.h"
@@ -62,6 +63,11 @@ int main(int argc, char* argv[]) {
     delegate.applicationDidFinishLaunching();
 
     tarvik::Services services = tarvik::platformServices();
+    services.runWatcher = [](bool strict) {
+        tarvik::ConditionsRecorderOptions options;
+        options.strict = strict;
+        return tarvik::ConditionsRecorder::forPlatform(options);
+    };
     tarvik::MainWindow window(services);
     if (page > 0) {
         window.splitViewController()->sideBar()->selectRow(page);

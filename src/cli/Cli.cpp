@@ -1,8 +1,9 @@
 #include "cli/Command.h"
 
-#include "cli/SensorsCommand.h"
-#include "cli/OverviewCommand.h"
 #include "cli/BenchCommand.h"
+#include "cli/HistoryCommands.h"
+#include "cli/OverviewCommand.h"
+#include "cli/SensorsCommand.h"
 #include "cli/UsageCommand.h"
 
 namespace tarvik::cli {
@@ -13,6 +14,8 @@ std::vector<std::unique_ptr<Command>> allCommands() {
     commands.push_back(std::make_unique<SensorsCommand>());
     commands.push_back(std::make_unique<OverviewCommand>());
     commands.push_back(std::make_unique<BenchCommand>());
+    commands.push_back(std::make_unique<HistoryCommand>());
+    commands.push_back(std::make_unique<CompareCommand>());
     return commands;
 }
 

@@ -1,4 +1,5 @@
 #include "cli/Command.h"
+#include "history/ConditionsRecorder.h"
 #include "util/Language.h"
 
 #include <QCoreApplication>
@@ -31,6 +32,11 @@ int main(int argc, char* argv[]) {
     }
     tarvik::installLanguage(*language);
     tarvik::Services services = tarvik::platformServices();
+    services.runWatcher = [](bool strict) {
+        tarvik::ConditionsRecorderOptions options;
+        options.strict = strict;
+        return tarvik::ConditionsRecorder::forPlatform(options);
+    };
     const int status = tarvik::cli::runCli(arguments, services, out, err);
     out.flush();
     err.flush();

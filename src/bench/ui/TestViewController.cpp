@@ -1,4 +1,5 @@
 #include "bench/ui/TestViewController.h"
+#include "bench/ui/RunConditionsLine.h"
 
 #include "bench/BenchmarkController.h"
 #include "bench/BenchmarkObserver.h"
@@ -44,6 +45,9 @@ public:
     }
     void stageStarted(const ProgressStage& stage) override {
         post([stage](TestViewController& page) { page.stageStarted(stage); });
+    }
+    void preFlightFinished(BenchmarkKind kind, const QStringList& warnings) override {
+        post([kind, warnings](TestViewController& page) { page.preFlightFinished(kind, warnings); });
     }
     void diskTableUpdated(const DiskTable& table) override {
         post([table](TestViewController& page) { page.diskTableUpdated(table); });
@@ -92,6 +96,9 @@ TestViewController::TestViewController(Services& services, const QString& homePa
     environment.queue = &m_benchmarkQueue;
     environment.homePath = m_homePath;
     environment.fileSystemInfo = services.fileSystemInfo;
+    if (services.runWatcher) {
+        environment.watcher = services.runWatcher(false);
+    }
     m_controller = std::make_unique<BenchmarkController>(environment, *m_events);
     buildViews();
     restore();
@@ -152,6 +159,13 @@ void TestViewController::buildViews() {
     connect(m_diskPanel, &DiskTestPanel::startRequested, this, &TestViewController::startHddTest);
     m_memoryPanel = new MemoryTestPanel(content);
     connect(m_memoryPanel, &MemoryTestPanel::startRequested, this, &TestViewController::startMemTest);
+    // The conditions and grade line under each benchmark panel's result.
+    m_cpuConditionsLine = new RunConditionsLine(QStringLiteral("cpuConditionsLine"), m_cpuPanel);
+    m_cpuPanel->addResultView(m_cpuConditionsLine);
+    m_diskConditionsLine = new RunConditionsLine(QStringLiteral("hddConditionsLine"), m_diskPanel);
+    m_diskPanel->addResultView(m_diskConditionsLine);
+    m_memoryConditionsLine = new RunConditionsLine(QStringLiteral("memConditionsLine"), m_memoryPanel);
+    m_memoryPanel->addResultView(m_memoryConditionsLine);
     m_resultView = new TestResultView(content);
     connect(m_resultView, &TestResultView::againClicked, this, &TestViewController::allTestAgain);
 
@@ -328,7 +342,32 @@ void TestViewController::diskTableUpdated(const DiskTable& table) {
     m_diskPanel->showTable(table);
 }
 
+void TestViewController::preFlightFinished(BenchmarkKind kind, const QStringList& warnings) {
+    if (RunConditionsLine* line = conditionsLineFor(kind)) {
+        line->showWarnings(warnings);
+    }
+}
+
+RunConditionsLine* TestViewController::conditionsLineFor(BenchmarkKind kind) const {
+    switch (kind) {
+    case BenchmarkKind::cpu:
+        return m_cpuConditionsLine;
+    case BenchmarkKind::memory:
+        return m_memoryConditionsLine;
+    case BenchmarkKind::disk:
+        return m_diskConditionsLine;
+    }
+    return nullptr;
+}
+
 void TestViewController::runFinished(const RunOutcome& outcome) {
+    if (RunConditionsLine* line = conditionsLineFor(outcome.kind)) {
+        if (outcome.status == RunStatus::completed && outcome.assessment) {
+            line->showAssessment(*outcome.assessment);
+        } else if (outcome.status != RunStatus::completed) {
+            line->clearLine();
+        }
+    }
     if (outcome.kind == BenchmarkKind::cpu) {
         m_cpuPanel->stopTicker();
     } else if (outcome.kind == BenchmarkKind::memory) {

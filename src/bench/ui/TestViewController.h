@@ -19,6 +19,7 @@ class CpuTestPanel;
 class DiskTestPanel;
 class GraphicsTestPanel;
 class MemoryTestPanel;
+class RunConditionsLine;
 class TestPanelView;
 class TestResultView;
 class UserDefaults;
@@ -83,6 +84,8 @@ private:
     void stageStarted(const ProgressStage& stage);
     void diskTableUpdated(const DiskTable& table);
     void runFinished(const RunOutcome& outcome);
+    void preFlightFinished(BenchmarkKind kind, const QStringList& warnings);
+    RunConditionsLine* conditionsLineFor(BenchmarkKind kind) const;
     void allTestStepStarted(RunId run, BenchmarkKind kind);
     void allTestFinished(RunId run);
 
@@ -105,6 +108,9 @@ private:
     DiskTestPanel* m_diskPanel = nullptr;
     MemoryTestPanel* m_memoryPanel = nullptr;
     TestResultView* m_resultView = nullptr;
+    RunConditionsLine* m_cpuConditionsLine = nullptr;
+    RunConditionsLine* m_diskConditionsLine = nullptr;
+    RunConditionsLine* m_memoryConditionsLine = nullptr;
 
     // The queue the runs' tool steps execute on, one after another.
     OperationQueue m_benchmarkQueue;
