@@ -8,14 +8,12 @@
 #include "state/ui/SystemStateTableDelegate.h"
 #include "state/ui/SystemStateTemperatureView.h"
 #include "usage/MyCpuUsage.h"
-#include "widgets/Artwork.h"
 #include "widgets/Colors.h"
 #include "widgets/Fonts.h"
 #include "widgets/TopScrollView.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QLabel>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QShowEvent>
