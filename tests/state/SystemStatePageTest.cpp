@@ -2,21 +2,22 @@
 // tabs, the tick's failure rule and the one tick stream.
 #include "state/ui/SystemStateViewController.h"
 
-#include "widgets/BaseTableView.h"
-#include "state/ui/SystemStateTextFieldCell.h"
-#include "widgets/TopScrollView.h"
 #include "state/StateTestSupport.h"
+#include "state/TemperatureTableModel.h"
 #include "state/ui/SpinningImageView.h"
 #include "state/ui/SystemStateInfoView.h"
 #include "state/ui/SystemStateSmcView.h"
 #include "state/ui/SystemStateTemperatureView.h"
+#include "state/ui/SystemStateTextFieldCell.h"
 #include "state/ui/ViewTags.h"
+#include "widgets/TopScrollView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPropertyAnimation>
 #include <QPushButton>
+#include <QTableView>
 
 #include <gtest/gtest.h>
 
@@ -34,18 +35,15 @@ bool waitUntil(const std::function<bool()>& done, int milliseconds = 10000) {
     return done();
 }
 
-QString cellText(QTableWidget* table, int row, int column) {
-    QWidget* cell = table->cellWidget(row, column);
-    if (cell == nullptr) {
-        return QStringLiteral("<no cell>");
-    }
-    auto* text = qobject_cast<SystemStateTextFieldCell*>(cell);
-    return (text != nullptr ? text : cell->findChild<SystemStateTextFieldCell*>())->text();
+// What the table shows in a cell, as its model hands it to the view.
+QString cellText(QTableView* table, int row, int column) {
+    const QModelIndex index = table->model()->index(row, column);
+    return index.isValid() ? index.data().toString() : QStringLiteral("<no cell>");
 }
 
-QStringList rowTexts(QTableWidget* table, int row) {
+QStringList rowTexts(QTableView* table, int row) {
     QStringList texts;
-    for (int column = 0; column < table->columnCount(); ++column) {
+    for (int column = 0; column < table->model()->columnCount(); ++column) {
         texts << cellText(table, row, column);
     }
     return texts;
@@ -117,7 +115,9 @@ TEST_F(SystemStatePage, TilesShowTheirPlaceholdersUntilTheFirstTickFillsThem) {
     const QStringList identifiers = {"SystemStateSectionOne", "SystemStateSectionTwo", "SystemStateSectionThree",
                                      "SystemStateSectionFour", "SystemStateSectionFive"};
     for (int column = 0; column < 5; ++column) {
-        EXPECT_EQ(shown.smcTableView->cellWidget(1, column)->objectName(), identifiers.at(column));
+        EXPECT_EQ(
+            shown.smcTableView->model()->index(1, column).data(TemperatureTableModel::CellIdentifierRole).toString(),
+            identifiers.at(column));
     }
     EXPECT_EQ(rowTexts(shown.smcTableView, 1),
               QStringList({"Fan01", "1995 转/分", "1200 转/分", "5927 转/分", "3563 转/分"}));
@@ -130,7 +130,7 @@ TEST_F(SystemStatePage, BeforeAnyTickEveryTableRowShowsZero) {
     SystemStateViewController fresh(services); // never shown: no SMC, no tick
     EXPECT_EQ(rowTexts(fresh.cpuTableView, 2), QStringList({"CPU核心温度", "0 ℃", "0 ℃", "0 ℃", "0 ℃"}));
     EXPECT_EQ(rowTexts(fresh.gpuTableView, 0), QStringList({"GPU表面温度", "0 ℃", "0 ℃", "0 ℃", "0 ℃"}));
-    EXPECT_EQ(fresh.smcTableView->rowCount(), 0);
+    EXPECT_EQ(fresh.smcTableView->model()->rowCount(), 0);
     EXPECT_FALSE(fresh.timer.isActive());
 }
 
@@ -145,7 +145,7 @@ TEST_F(SystemStatePage, FansReadingZeroComeFromTheBundledFanTool) {
     // page's "flt " reads see as 0.
     qputenv("TARVIK_SMC_RECORDING", shippedRecording(QStringLiteral("laptop-fpe2-fans.rec")).toUtf8());
     SystemStateViewController& shown = showPage(shippedOpener("laptop-fpe2-fans.rec"));
-    ASSERT_EQ(shown.smcTableView->rowCount(), 2);
+    ASSERT_EQ(shown.smcTableView->model()->rowCount(), 2);
     EXPECT_EQ(rowTexts(shown.smcTableView, 0),
               QStringList({"Fan0", "1799 转/分", "1200 转/分", "6200 转/分", "3700 转/分"}));
     EXPECT_EQ(rowTexts(shown.smcTableView, 1),
@@ -160,7 +160,7 @@ TEST_F(SystemStatePage, EachTickReplacesTheFanRowsAndLabelsButNotTheBoxes) {
     EXPECT_EQ(fanLabel(shown.smcInfoView, 1), QStringLiteral("风扇1\n1800转/分"));
     switchRecording(fanRecording({k2000Rpm, k2000Rpm, k2000Rpm}));
     shown.tick();
-    ASSERT_EQ(shown.smcTableView->rowCount(), 3);
+    ASSERT_EQ(shown.smcTableView->model()->rowCount(), 3);
     EXPECT_EQ(cellText(shown.smcTableView, 0, 1), QStringLiteral("2000 转/分"));
     EXPECT_EQ(cellText(shown.smcTableView, 1, 1), QStringLiteral("2000 转/分"));
     EXPECT_EQ(fanLabel(shown.smcInfoView, 1), QStringLiteral("风扇1\n2000转/分"));
@@ -177,7 +177,7 @@ TEST_F(SystemStatePage, EachTickReplacesTheFanRowsAndLabelsButNotTheBoxes) {
 
 TEST_F(SystemStatePage, WithoutFansThePanelHasOnlyItsTitleAndTheTableNoRows) {
     SystemStateViewController& shown = showPage(recordingOpener("TC0P sp78 33 00\nFNum ui8  00\n"));
-    EXPECT_EQ(shown.smcTableView->rowCount(), 0);
+    EXPECT_EQ(shown.smcTableView->model()->rowCount(), 0);
     EXPECT_EQ(shown.smcInfoView->boxCount(), 0);
     QStringList visible;
     for (QWidget* child : shown.smcInfoView->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {

@@ -1,14 +1,14 @@
 #include "state/ui/SystemStateViewController.h"
 
 #include "smc/FanTool.h"
+#include "state/TemperatureTableModel.h"
 #include "state/ui/PanelParts.h"
 #include "state/ui/SystemStateInfoView.h"
 #include "state/ui/SystemStateSmcView.h"
+#include "state/ui/SystemStateTableDelegate.h"
 #include "state/ui/SystemStateTemperatureView.h"
 #include "state/ui/SystemStateTextFieldCell.h"
 #include "usage/MyCpuUsage.h"
-#include "widgets/Artwork.h"
-#include "widgets/BaseTableView.h"
 #include "widgets/Colors.h"
 #include "widgets/Fonts.h"
 #include "widgets/TopScrollView.h"
@@ -16,10 +16,10 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QLabel>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace tarvik {
@@ -31,11 +31,6 @@ constexpr int kTabWidth = 76;
 constexpr int kPanelHeight = 196;
 constexpr int kValueColumnWidth = 150;
 
-const char* const kCellIdentifiers[] = {
-    "SystemStateSectionOne",  "SystemStateSectionTwo",  "SystemStateSectionThree",
-    "SystemStateSectionFour", "SystemStateSectionFive",
-};
-
 void tint(QPushButton* button, const QColor& color) {
     QPalette palette = button->palette();
     palette.setColor(QPalette::ButtonText, color);
@@ -45,13 +40,6 @@ void tint(QPushButton* button, const QColor& color) {
 // The platform's standard text colour, as the application palette has it now.
 QColor standardTextColor() {
     return QPalette().color(QPalette::ButtonText);
-}
-
-SystemStateTextFieldCell* makeCellText(QWidget* parent) {
-    auto* text = new SystemStateTextFieldCell(parent);
-    text->setFont(systemFont(14));
-    bindDynamicColor(text, QPalette::WindowText, colors::pageText());
-    return text;
 }
 
 } // namespace
@@ -87,15 +75,18 @@ void SystemStateViewController::viewDidLoad() {
     column->addWidget(makeTabBar());
     column->addWidget(panel::makeSeparator(this));
     column->addWidget(makeOverview(), 1);
-    column->addWidget(makeTableArea(QStringLiteral("cpu"), &cpuTableView), 1);
+    const QString celsius = QStringLiteral(" ℃");
+    column->addWidget(makeTableArea(QStringLiteral("cpu"), QStringLiteral("core温度"), celsius, &cpuTableView), 1);
     cpuScrollView = column->itemAt(column->count() - 1)->widget();
-    column->addWidget(makeTableArea(QStringLiteral("gpu"), &gpuTableView), 1);
+    column->addWidget(makeTableArea(QStringLiteral("gpu"), QStringLiteral("显卡温度"), celsius, &gpuTableView), 1);
     gpuScrollView = column->itemAt(column->count() - 1)->widget();
-    column->addWidget(makeTableArea(QStringLiteral("hdd"), &hddTableView), 1);
+    column->addWidget(makeTableArea(QStringLiteral("hdd"), QStringLiteral("硬盘温度"), celsius, &hddTableView), 1);
     hddScrollView = column->itemAt(column->count() - 1)->widget();
-    column->addWidget(makeTableArea(QStringLiteral("mem"), &memTableView), 1);
+    column->addWidget(makeTableArea(QStringLiteral("mem"), QStringLiteral("CPU+表面温度"), celsius, &memTableView), 1);
     memScrollView = column->itemAt(column->count() - 1)->widget();
-    column->addWidget(makeTableArea(QStringLiteral("smc"), &smcTableView), 1);
+    column->addWidget(makeTableArea(QStringLiteral("smc"), QStringLiteral("风扇"),
+                                    QCoreApplication::translate("State", " 转/分"), &smcTableView),
+                      1);
     smcScrollView = column->itemAt(column->count() - 1)->widget();
 
     // The overview first; the tables wait behind their tabs.
@@ -111,12 +102,8 @@ void SystemStateViewController::viewDidLoad() {
             &SystemStateViewController::tintTabs);
     lineView->move(linePositionUnder(allStateBtn));
 
-    // Every table reads its rows from this page.
-    for (QTableWidget* table : {static_cast<QTableWidget*>(cpuTableView), static_cast<QTableWidget*>(gpuTableView),
-                                static_cast<QTableWidget*>(hddTableView), static_cast<QTableWidget*>(memTableView),
-                                static_cast<QTableWidget*>(smcTableView)}) {
-        reloadData(table);
-    }
+    // Every table shows its group's rows from the start.
+    reloadData();
 
     // Members, but also children, so that the page's timers are found with the rest of it.
     timer.setParent(this);
@@ -213,30 +200,44 @@ QWidget* SystemStateViewController::makeOverview() {
     return scrollView;
 }
 
-QWidget* SystemStateViewController::makeTableArea(const QString& name, BaseTableView** tableView) {
+QWidget* SystemStateViewController::makeTableArea(const QString& name, const QString& iconName, const QString& unit,
+                                                  QTableView** tableView) {
     auto* area = new QWidget(this);
     area->setObjectName(name + QStringLiteral("ScrollView"));
     auto* layout = new QVBoxLayout(area);
     layout->setContentsMargins(panel::kMargin, 12, panel::kMargin, 0);
-    auto* table = new BaseTableView(area);
+    // A plain table as the pages have it: no frame, no grid, not editable, no focus frame,
+    // transparent so the page background shows.
+    auto* table = new QTableView(area);
     table->setObjectName(name + QStringLiteral("TableView"));
-    table->setColumnCount(5);
-    table->setHorizontalHeaderLabels(
-        {QCoreApplication::translate("State", "名称"), QCoreApplication::translate("State", "当前"),
-         QCoreApplication::translate("State", "最低"), QCoreApplication::translate("State", "最高"),
-         QCoreApplication::translate("State", "中间值")});
+    table->setFrameShape(QFrame::NoFrame);
+    table->setShowGrid(false);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setFocusPolicy(Qt::NoFocus);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::NoSelection);
+    table->setAttribute(Qt::WA_MacShowFocusRect, false);
+    table->viewport()->setAutoFillBackground(false);
+    table->setAutoFillBackground(false);
+    auto* model = new TemperatureTableModel(unit, table);
+    model->setObjectName(name + QStringLiteral("TableModel"));
+    table->setModel(model);
+    table->setItemDelegate(new SystemStateTableDelegate(iconName, table));
     QHeaderView* header = table->horizontalHeader();
     header->show();
     header->setHighlightSections(false);
     header->setDefaultAlignment(Qt::AlignCenter);
     header->setFixedHeight(32);
     header->setSectionResizeMode(0, QHeaderView::Stretch);
-    for (int column = 1; column < 5; ++column) {
+    for (int column = 1; column < TemperatureTableModel::kColumnCount; ++column) {
         header->setSectionResizeMode(column, QHeaderView::Fixed);
         header->resizeSection(column, kValueColumnWidth);
     }
+    table->verticalHeader()->hide();
     table->verticalHeader()->setDefaultSectionSize(kRowHeight);
-    table->setSelectionMode(QAbstractItemView::NoSelection);
+    // The delegate paints with the page text colour of the moment.
+    connect(&AppearanceWatcher::instance(), &AppearanceWatcher::paletteChanged, table->viewport(),
+            qOverload<>(&QWidget::update));
     layout->addWidget(table);
     *tableView = table;
     return area;
@@ -293,11 +294,7 @@ void SystemStateViewController::tick() {
         if (outcome.diskFraction) {
             systemInfoView->updateDiskUsage(*outcome.diskFraction);
         }
-        reloadData(cpuTableView);
-        reloadData(gpuTableView);
-        reloadData(hddTableView);
-        reloadData(memTableView);
-        reloadData(smcTableView);
+        reloadData();
     }
     emit tickFinished(outcome.completed());
 }
@@ -358,97 +355,16 @@ void SystemStateViewController::smcStateBtnClick() {
 
 // Tables --------------------------------------------------------------------------------------
 
-SystemStateViewController::TableSpec SystemStateViewController::tableSpec(const QTableWidget* tableView) const {
-    const QString celsius = QStringLiteral(" ℃");
-    if (tableView == cpuTableView) {
-        return {&m_model.cpu, QStringLiteral("core温度"), celsius};
-    }
-    if (tableView == gpuTableView) {
-        return {&m_model.gpu, QStringLiteral("显卡温度"), celsius};
-    }
-    if (tableView == hddTableView) {
-        return {&m_model.hdd, QStringLiteral("硬盘温度"), celsius};
-    }
-    if (tableView == memTableView) {
-        return {&m_model.mem, QStringLiteral("CPU+表面温度"), celsius};
-    }
-    if (tableView == smcTableView) {
-        return {&m_model.smc, QStringLiteral("风扇"), QCoreApplication::translate("State", " 转/分")};
-    }
-    return {nullptr, QString(), QString()};
+TemperatureTableModel* SystemStateViewController::tableModel(const QTableView* tableView) const {
+    return tableView != nullptr ? qobject_cast<TemperatureTableModel*>(tableView->model()) : nullptr;
 }
 
-int SystemStateViewController::numberOfRowsInTableView(const QTableWidget* tableView) const {
-    const TableSpec table = tableSpec(tableView);
-    return table.group != nullptr ? table.group->count() : 0;
-}
-
-int SystemStateViewController::tableViewHeightOfRow(const QTableWidget*, int) const {
-    return kRowHeight;
-}
-
-QWidget* SystemStateViewController::tableViewViewForTableColumn(QTableWidget* tableView, int column, int row) const {
-    const TableSpec table = tableSpec(tableView);
-    if (table.group == nullptr || column < 0 || column >= 5 || row < 0 || row >= table.group->count()) {
-        return nullptr;
-    }
-    const QString identifier = QString::fromLatin1(kCellIdentifiers[column]);
-    // A cell already made for this place is reused, as a table view reuses its cell views.
-    QWidget* cell = tableView->cellWidget(row, column);
-    if (cell == nullptr || cell->objectName() != identifier) {
-        if (column == 0) {
-            cell = new QWidget;
-            auto* layout = new QHBoxLayout(cell);
-            layout->setContentsMargins(16, 0, 8, 0);
-            layout->setSpacing(10);
-            auto* icon = new QLabel(cell);
-            icon->setFixedSize(20, 20);
-            icon->setPixmap(namedPixmap(table.iconName, QSize(20, 20), tableView->devicePixelRatioF()));
-            layout->addWidget(icon);
-            layout->addWidget(makeCellText(cell), 1);
-        } else {
-            cell = makeCellText(nullptr);
-            static_cast<SystemStateTextFieldCell*>(cell)->setAlignment(Qt::AlignHCenter);
-        }
-        cell->setObjectName(identifier);
-    }
-    const auto i = static_cast<std::size_t>(row);
-    QString text;
-    switch (column) {
-    case 0:
-        text = table.group->typeArray.at(row);
-        break;
-    case 1:
-        text = QString::number(table.group->currentTempArray[i]) + table.unit;
-        break;
-    case 2:
-        text = QString::number(table.group->minTempArray[i]) + table.unit;
-        break;
-    case 3:
-        text = QString::number(table.group->maxTempArray[i]) + table.unit;
-        break;
-    default:
-        text = QString::number(table.group->avgTempArray[i]) + table.unit;
-        break;
-    }
-    auto* field =
-        column == 0 ? cell->findChild<SystemStateTextFieldCell*>() : static_cast<SystemStateTextFieldCell*>(cell);
-    field->setText(text);
-    return cell;
-}
-
-void SystemStateViewController::reloadData(QTableWidget* tableView) {
-    const int rows = numberOfRowsInTableView(tableView);
-    tableView->setRowCount(rows);
-    for (int row = 0; row < rows; ++row) {
-        tableView->setRowHeight(row, tableViewHeightOfRow(tableView, row));
-        for (int column = 0; column < 5; ++column) {
-            QWidget* cell = tableViewViewForTableColumn(tableView, column, row);
-            if (tableView->cellWidget(row, column) != cell) {
-                tableView->setCellWidget(row, column, cell);
-            }
-        }
-    }
+void SystemStateViewController::reloadData() {
+    tableModel(cpuTableView)->setStatistics(m_model.cpu);
+    tableModel(gpuTableView)->setStatistics(m_model.gpu);
+    tableModel(hddTableView)->setStatistics(m_model.hdd);
+    tableModel(memTableView)->setStatistics(m_model.mem);
+    tableModel(smcTableView)->setStatistics(m_model.smc);
 }
 
 } // namespace tarvik
