@@ -328,10 +328,13 @@ std::optional<Ranking> SqlStore::ranking(int limit) {
         {Board::Disk, &ranking.disk},
     };
     const bool ok = read([&](SqlConnection& db) {
-        for (const auto& [board, entries] : boards) {
-            const bool done = db.query(kBoardLines, {qint64(board), qint64(limit), qint64(0)}, [&](const SqlRow& row) {
-                entries->append(RankEntry{row.text(0), row.integer(1)});
-            });
+        for (const auto& boardList : boards) {
+            // A named pointer rather than a structured binding: clang before 16 cannot capture one.
+            QList<RankEntry>* entries = boardList.second;
+            const bool done = db.query(kBoardLines, {qint64(boardList.first), qint64(limit), qint64(0)},
+                                       [entries](const SqlRow& row) {
+                                           entries->append(RankEntry{row.text(0), row.integer(1)});
+                                       });
             if (!done) {
                 return false;
             }
