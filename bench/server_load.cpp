@@ -75,6 +75,21 @@ double percentile(const std::vector<double>& sorted, double p) {
 } // namespace
 
 int main(int argc, char** argv) {
+    constexpr const char* usage = "Usage: bench_server_load [--connections N] [--requests N] [--seconds N]\n"
+                                  "  Loads an in-process scoring server over loopback with N connections and\n"
+                                  "  prints the request rate and latency percentiles (defaults 8, 4000, 60).\n";
+    for (int i = 1; i < argc; i += 2) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(usage, stdout);
+            return 0;
+        }
+        const bool known = std::strcmp(argv[i], "--connections") == 0 || std::strcmp(argv[i], "--requests") == 0 ||
+                           std::strcmp(argv[i], "--seconds") == 0;
+        if (!known || i + 1 >= argc || std::atoi(argv[i + 1]) < 1) {
+            std::fprintf(stderr, "bench_server_load: unexpected argument '%s'\n%s", argv[i], usage);
+            return 2;
+        }
+    }
     const int connections = option(argc, argv, "--connections", 8);
     const int requests = option(argc, argv, "--requests", 4000);
     const int seconds = option(argc, argv, "--seconds", 60);

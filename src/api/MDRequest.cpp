@@ -2,6 +2,7 @@
 
 #include "api/ApiConfig.h"
 #include "api/NetworkTools.h"
+#include "util/Logging.h"
 
 #include <QJsonObject>
 
@@ -15,7 +16,7 @@ namespace {
 void post(const QString& path, Parameters parameters, MDRequest::SuccessHandler success,
           MDRequest::FailureHandler failure) {
     parameters.insert(QStringLiteral("fr"), QStringLiteral("macOS"));
-    qInfo().noquote() << NetworkTools::describe(parameters);
+    qCDebug(lcApi).noquote() << NetworkTools::describe(parameters);
     NetworkTools::request(
         1, apiBaseAddress() + path, parameters,
         [success, failure](const QJsonValue& answer) {

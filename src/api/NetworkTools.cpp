@@ -1,6 +1,7 @@
 #include "api/NetworkTools.h"
 
 #include "util/Dispatch.h"
+#include "util/Logging.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -62,13 +63,13 @@ void send(int type, const QString& url, const Parameters& parameters, const Netw
         const QByteArray body = reply->readAll();
         std::optional<QJsonValue> answer;
         if (isHttpAnswer(*reply)) {
-            qInfo().noquote() << QStringLiteral("response:") + QString::fromUtf8(body);
+            qCDebug(lcApi).noquote() << QStringLiteral("response:") + QString::fromUtf8(body);
             answer = NetworkTools::parseJsonBody(body);
             if (!answer) {
-                qInfo().noquote() << QStringLiteral("error: the answer is not JSON");
+                qCDebug(lcApi).noquote() << QStringLiteral("error: the answer is not JSON");
             }
         } else {
-            qInfo().noquote() << QStringLiteral("error:") + reply->errorString();
+            qCDebug(lcApi).noquote() << QStringLiteral("error:") + reply->errorString();
         }
         if (answer) {
             if (success) {
@@ -89,8 +90,8 @@ QString NetworkTools::failureMessage() {
 void NetworkTools::request(int type, const QString& url, const std::optional<Parameters>& parameters,
                            SuccessHandler success, FailureHandler failure) {
     const Parameters values = parameters.value_or(Parameters{});
-    qInfo().noquote() << QLatin1String(type == kPost ? "post" : "get") + QStringLiteral(" success: url:") + url;
-    qInfo().noquote() << QStringLiteral("parameter:") + describe(values);
+    qCDebug(lcApi).noquote() << QLatin1String(type == kPost ? "post" : "get") + QStringLiteral(" success: url:") + url;
+    qCDebug(lcApi).noquote() << QStringLiteral("parameter:") + describe(values);
     postToMain([type, url, values, success = std::move(success), failure = std::move(failure)] {
         send(type, url, values, success, failure);
     });

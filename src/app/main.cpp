@@ -2,13 +2,32 @@
 #include "app/DisplayCheck.h"
 #include "app/Fonts.h"
 #include "app/MainWindow.h"
+#include "app/StartOptions.h"
 #include "platform/Services.h"
+#include "util/Logging.h"
 
 #include <QApplication>
 
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) {
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    }
+    // Help, version and usage errors need no window, so they come before the display check.
+    const tarvik::StartOptions options = tarvik::parseStartOptions(arguments);
+    if (options.exitStatus) {
+        std::fputs(options.message.toLocal8Bit().constData(), *options.exitStatus == 0 ? stdout : stderr);
+        return *options.exitStatus;
+    }
+    if (options.verbose) {
+        tarvik::enableVerboseLogging();
+    }
+    if (const auto problem = tarvik::Sysroot::environmentProblem()) {
+        std::fprintf(stderr, "tarvik: %s\n", qPrintable(*problem));
+        return 2;
+    }
     if (!tarvik::canShowWindows()) {
         std::fputs(tarvik::noDisplayMessage().toLocal8Bit().constData(), stderr);
         return 1;
@@ -26,6 +45,7 @@ int main(int argc, char* argv[]) {
 
     tarvik::Services services = tarvik::platformServices();
     tarvik::MainWindow window(services);
+    window.showPage(options.page);
     window.show();
     return QApplication::exec();
 }

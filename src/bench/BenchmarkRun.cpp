@@ -4,6 +4,8 @@
 #include "util/CommandRunner.h"
 #include "util/OperationQueue.h"
 
+#include <QFileInfo>
+
 namespace tarvik {
 
 QString benchmarkTitle(BenchmarkKind kind) {
@@ -69,6 +71,17 @@ void BenchmarkRun::childChanged(pid_t pid) {
     if (pid > 0 && m_cancelled) {
         terminateChildGroup(pid);
     }
+}
+
+std::optional<QString> BenchmarkRun::toolProblem(const QString& toolName) const {
+    const QFileInfo tool(toolPath(toolName));
+    if (!tool.exists()) {
+        return QStringLiteral("the benchmark tool %1 is missing: %2").arg(toolName, tool.filePath());
+    }
+    if (!tool.isFile() || !tool.isExecutable()) {
+        return QStringLiteral("the benchmark tool %1 is not an executable file: %2").arg(toolName, tool.filePath());
+    }
+    return std::nullopt;
 }
 
 std::optional<QString> BenchmarkRun::runTool(const QString& toolName, const QStringList& arguments) {

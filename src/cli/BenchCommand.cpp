@@ -351,7 +351,7 @@ int BenchCommand::execute(const QStringList& arguments, Services& services, QTex
     }
     if (json) {
         const QJsonObject object = all ? allTestJson(status, reason, outcomes) : benchJson(outcomes.back());
-        out << QJsonDocument(object).toJson(QJsonDocument::Compact) << '\n';
+        out << jsonText(object, QJsonDocument::Compact) << '\n';
     } else {
         for (const RunOutcome& outcome : outcomes) {
             printBenchText(outcome, out);

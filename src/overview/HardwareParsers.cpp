@@ -1,5 +1,6 @@
 #include "overview/HardwareParsers.h"
 
+#include "util/Logging.h"
 #include "util/Patterns.h"
 #include "util/Utf8.h"
 
@@ -44,10 +45,11 @@ QList<MemoryModule> parseMemoryReport(const QByteArray& json) {
     QList<MemoryModule> modules;
     for (const QJsonValue& item : entry.value(QStringLiteral("_items")).toArray()) {
         const QJsonObject module = item.toObject();
-        modules.append(MemoryModule{module.value(QStringLiteral("dimm_manufacturer")).toString(),
-                                    module.value(QStringLiteral("dimm_size")).toString(),
-                                    module.value(QStringLiteral("dimm_speed")).toString(),
-                                    module.value(QStringLiteral("dimm_type")).toString()});
+        modules.append(MemoryModule{
+            module.value(QStringLiteral("dimm_manufacturer")).toString(),
+            module.value(QStringLiteral("dimm_size")).toString(), module.value(QStringLiteral("dimm_speed")).toString(),
+            module.value(QStringLiteral("dimm_type")).toString(), module.value(QStringLiteral("_name")).toString(),
+            module.value(QStringLiteral("dimm_part_number")).toString()});
     }
     return modules;
 }
@@ -62,7 +64,7 @@ std::optional<QString> diskModelFromSmartctl(const QString& output) {
     }
     const QStringList sata = matchAll(QStringLiteral("(?<=Device Model:)(.*?)(?=\\n)"), output);
     if (!sata.isEmpty()) {
-        qInfo().noquote() << sata.first();
+        qCDebug(lcOverview).noquote() << sata.first();
         return sata.first().trimmed();
     }
     return std::nullopt;

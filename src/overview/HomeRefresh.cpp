@@ -34,6 +34,14 @@ HomeRefresh readHomeRefresh(const HomeRefreshSources& sources) {
     return refresh;
 }
 
+QString absentFigure() {
+    return QStringLiteral("--");
+}
+
+QString orAbsent(const QString& text) {
+    return text.trimmed().isEmpty() ? absentFigure() : text;
+}
+
 QString temperatureText(double celsius) {
     return QString::asprintf("%.0f", celsius) + QStringLiteral("℃");
 }
@@ -43,6 +51,9 @@ QString usageText(const QString& label, float fraction) {
 }
 
 QString fanSpeedText(const QString& figure) {
+    if (figure.trimmed().isEmpty()) {
+        return absentFigure();
+    }
     return figure + QStringLiteral("转/分");
 }
 

@@ -10,12 +10,15 @@ namespace tarvik {
 
 // One installed memory module, with the texts the memory report gives for it: manufacturer as
 // reported (a JEDEC code such as "0x80CE" or a name), size ("8 GB"), speed ("2667 MHz") and type
-// ("DDR4"). A text the source does not know is empty.
+// ("DDR4"); for the detail view also its slot ("DIMM A1") and part number. A text the source does
+// not know is empty.
 struct MemoryModule {
     QString manufacturer;
     QString size;
     QString speed;
     QString type;
+    QString slot;
+    QString partNumber;
     friend bool operator==(const MemoryModule&, const MemoryModule&) = default;
 };
 
@@ -40,6 +43,9 @@ public:
     virtual QStringList displayNames() = 0;
     // The machine's hardware serial number as stored (untrimmed), or nothing.
     virtual std::optional<QString> serialNumber() = 0;
+    // The memory the system has in all, in bytes, as the kernel counts it (a little below what is
+    // installed); nothing when it cannot be read. Stands in for the modules when none is readable.
+    virtual std::optional<quint64> memoryTotalBytes() { return std::nullopt; }
 };
 
 } // namespace tarvik

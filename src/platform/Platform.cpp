@@ -4,10 +4,12 @@
 #include "util/Bundle.h"
 #include "util/UserDefaults.h"
 
+#include <QDir>
 #include <QStandardPaths>
 
 #if defined(Q_OS_LINUX)
 #include "platform/linux/HwmonSMCDriver.h"
+#include "platform/linux/LinuxComponentDetails.h"
 #include "platform/linux/LinuxFileSystemInfo.h"
 #include "platform/linux/LinuxHardwareInfo.h"
 #include "platform/linux/LinuxMemoryInfo.h"
@@ -27,6 +29,9 @@ Services platformServices(const Sysroot& root) {
 #endif
     services.openSMCDriver = platformSMCDriverOpener(root);
     services.hardwareInfo = platformHardwareInfo(root);
+#if defined(Q_OS_LINUX)
+    services.componentDetails = std::make_shared<LinuxComponentDetails>(root, QDir::homePath());
+#endif
     services.bundlePath = mainBundlePath();
     services.documentsPath = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     services.defaults = &UserDefaults::standard();

@@ -71,11 +71,19 @@ std::variant<SMCRecording, int> parseSMCRecording(const QByteArray& text) {
 SMCExpected<std::shared_ptr<SMCDriver>> openRecordedSMCDriver(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        return SMCError::failedToOpen();
+        return SMCError::failedToOpen(QStringLiteral("cannot read the SMC recording %1 (TARVIK_SMC_RECORDING): %2")
+                                          .arg(path, file.errorString()));
     }
-    const auto parsed = parseSMCRecording(file.readAll());
-    if (!std::holds_alternative<SMCRecording>(parsed)) {
-        return SMCError::failedToOpen();
+    const QByteArray text = file.readAll();
+    const auto parsed = parseSMCRecording(text);
+    if (const int* line = std::get_if<int>(&parsed)) {
+        const QByteArray content = text.split('\n').value(*line - 1).trimmed().left(60);
+        return SMCError::failedToOpen(QStringLiteral("%1:%2: not a recording line (\"%3\"); expected "
+                                                     "\"open ok|driverNotFound|failedToOpen\" or "
+                                                     "\"KEY type hex bytes\" such as \"TC0P sp78 33 80\"")
+                                          .arg(path)
+                                          .arg(*line)
+                                          .arg(QString::fromUtf8(content)));
     }
     return recordedSMCDriver(std::get<SMCRecording>(parsed));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ComponentDetails.h"
 #include "platform/FileSystemInfo.h"
 #include "platform/HardwareInfo.h"
 #include "platform/MemoryInfo.h"
@@ -24,6 +25,8 @@ struct Services {
     // Opens the SMC driver the pages read sensors and fans through (SMCKit::open).
     SMCDriverOpener openSMCDriver;
     std::shared_ptr<HardwareInfoSource> hardwareInfo;
+    // The readers of the home page's component detail views; none in tests that do not need them.
+    std::shared_ptr<ComponentDetailsSource> componentDetails;
     // The application bundle whose Contents/Resources hold the tools.
     QString bundlePath;
     // The folder whose volume the disk figure describes (the user's documents folder).

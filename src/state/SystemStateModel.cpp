@@ -1,16 +1,12 @@
 #include "state/SystemStateModel.h"
 
 #include "usage/UsageFigures.h"
-
-#include <cstdio>
+#include "util/Logging.h"
 
 namespace tarvik {
 
-void writeToStandardOutput(const QString& line) {
-    const QByteArray bytes = line.toUtf8();
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+void writeToLog(const QString& line) {
+    qCDebug(lcState).noquote() << line;
 }
 
 SystemStateModel::SystemStateModel(SystemStateSources sources)
@@ -20,7 +16,7 @@ SystemStateModel::SystemStateModel(SystemStateSources sources)
     , mem({QStringLiteral("内存表面温度")})
     , m_sources(std::move(sources)) {
     if (!m_sources.log) {
-        m_sources.log = writeToStandardOutput;
+        m_sources.log = writeToLog;
     }
 }
 
@@ -99,7 +95,7 @@ SystemStateTickOutcome SystemStateModel::tick() {
                 if (!value) {
                     return fail(outcome, *error);
                 }
-                cpu.currentTempArray[row] = whole(*value);
+                cpu.setCurrent(row, whole(*value));
             }
         }
         cpu.update();
@@ -114,7 +110,7 @@ SystemStateTickOutcome SystemStateModel::tick() {
                 if (!value) {
                     return fail(outcome, *error);
                 }
-                group->currentTempArray[0] = whole(*value);
+                group->setCurrent(0, whole(*value));
             }
             group->update();
         }
@@ -135,7 +131,9 @@ SystemStateTickOutcome SystemStateModel::tick() {
             tiles.gpu =
                 QStringLiteral("显卡温度\n\n") + QString::number(cpu.currentTempArray[0]) + QStringLiteral("摄氏度");
         }
-        gpu.currentTempArray[0] = cpu.currentTempArray[0];
+        if (cpu.wasRead(0)) {
+            gpu.setCurrent(0, cpu.currentTempArray[0]);
+        }
         gpu.update();
     }
 
@@ -182,8 +180,10 @@ std::vector<std::optional<QString>> SystemStateModel::fanPanelTexts(const std::v
         } else {
             figure = QString::number(*speed);
         }
+        // A speed the tool did not give is the placeholder, not a bare unit.
         texts[static_cast<size_t>(i)] =
-            QStringLiteral("风扇") + QString::number(i) + u'\n' + figure + QStringLiteral("转/分");
+            QStringLiteral("风扇") + QString::number(i) + u'\n' +
+            (figure.trimmed().isEmpty() ? QStringLiteral("--") : figure + QStringLiteral("转/分"));
     }
     return texts;
 }

@@ -1,4 +1,5 @@
 #include "util/UserDefaults.h"
+#include "util/Logging.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -37,7 +38,7 @@ void UserDefaults::load() {
         return;
     }
     if (!file.open(QIODevice::ReadOnly)) {
-        qWarning().noquote() << "Tarvik defaults: cannot read" << m_filePath << "-" << file.errorString();
+        qCWarning(lcUtil).noquote() << "Tarvik defaults: cannot read" << m_filePath << "-" << file.errorString();
         return;
     }
     const QByteArray bytes = file.readAll();
@@ -51,21 +52,21 @@ void UserDefaults::load() {
     const QString aside = m_filePath + QStringLiteral(".corrupt-") +
                           QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddThhmmsszzz"));
     const bool moved = QFile::rename(m_filePath, aside);
-    qWarning().noquote() << "Tarvik defaults: unreadable store" << m_filePath
-                         << (moved ? "moved aside to " + aside : QStringLiteral("could not be moved aside"))
-                         << "- starting empty";
+    qCWarning(lcUtil).noquote() << "Tarvik defaults: unreadable store" << m_filePath
+                                << (moved ? "moved aside to " + aside : QStringLiteral("could not be moved aside"))
+                                << "- starting empty";
 }
 
 bool UserDefaults::saveLocked() const {
     QDir().mkpath(QFileInfo(m_filePath).absolutePath());
     QSaveFile file(m_filePath);
     if (!file.open(QIODevice::WriteOnly)) {
-        qWarning().noquote() << "Tarvik defaults: cannot write" << m_filePath << "-" << file.errorString();
+        qCWarning(lcUtil).noquote() << "Tarvik defaults: cannot write" << m_filePath << "-" << file.errorString();
         return false;
     }
     file.write(QJsonDocument(m_values).toJson(QJsonDocument::Indented));
     if (!file.commit()) {
-        qWarning().noquote() << "Tarvik defaults: cannot save" << m_filePath << "-" << file.errorString();
+        qCWarning(lcUtil).noquote() << "Tarvik defaults: cannot save" << m_filePath << "-" << file.errorString();
         return false;
     }
     return true;
@@ -141,7 +142,7 @@ bool UserDefaults::setInteger(const QString& key, qint64 value) {
 bool UserDefaults::setReal(const QString& key, double value) {
     // JSON has no representation for NaN or infinities; such a value is not stored.
     if (!std::isfinite(value)) {
-        qWarning().noquote() << "Tarvik defaults: refusing non-finite value for" << key;
+        qCWarning(lcUtil).noquote() << "Tarvik defaults: refusing non-finite value for" << key;
         return false;
     }
     return setValue(key, value);

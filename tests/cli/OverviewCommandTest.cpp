@@ -25,7 +25,7 @@ protected:
         machine->processor = QStringLiteral("Intel(R) Core(TM) i7-9700 CPU @ 3.00GHz");
         machine->board = QStringLiteral("0YNVJG");
         machine->graphics = {QStringLiteral("NVIDIA Corporation GA102 [GeForce RTX 3080]")};
-        machine->modules = {{"0x80CE", "16 GB", "2933 MHz", "DDR4"}};
+        machine->modules = {{"0x80CE", "16 GB", "2933 MHz", "DDR4", "", ""}};
         machine->displays = {QStringLiteral("DELL U2720Q"), QStringLiteral("LG HDR 4K")};
         machine->serial = QStringLiteral("5CD2FX3\n");
         services.hardwareInfo = machine;
@@ -64,11 +64,17 @@ TEST_F(OverviewCommandTest, JsonShowsTheRowsAndTheKeysLandInTheStore) {
     EXPECT_EQ(json.value(QStringLiteral("model")).toString(), QStringLiteral("OptiPlex 7070"));
     EXPECT_EQ(json.value(QStringLiteral("osVersion")).toString(),
               QStringLiteral("Debian GNU/Linux 12 (bookworm)(6.1.0-13-amd64)"));
+    EXPECT_EQ(json.value(QStringLiteral("formatVersion")).toInt(), 1);
     QStringList values;
+    QStringList kinds;
     for (const QJsonValue& row : json.value(QStringLiteral("rows")).toArray()) {
         values.append(row.toObject().value(QStringLiteral("name")).toString() + QStringLiteral(": ") +
                       row.toObject().value(QStringLiteral("value")).toString());
+        kinds.append(row.toObject().value(QStringLiteral("kind")).toString());
+        // The page's artwork names are no business of a script.
+        EXPECT_FALSE(row.toObject().contains(QStringLiteral("icon")));
     }
+    EXPECT_EQ(kinds, (QStringList{"processor", "board", "graphics", "memory", "display", "display", "disk"}));
     EXPECT_EQ(values,
               (QStringList{"处理器: Intel(R) Core(TM) i7-9700 CPU @ 3.00GHz", "主板ID: 0YNVJG",
                            "显卡: NVIDIA Corporation GA102 [GeForce RTX 3080]", "内存: Samsung 16 GB DDR4 2933 MHz x1",

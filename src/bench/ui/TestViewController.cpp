@@ -13,6 +13,7 @@
 #include "bench/ui/TestResultView.h"
 #include "platform/Services.h"
 #include "util/Dispatch.h"
+#include "util/Logging.h"
 #include "util/UserDefaults.h"
 
 #include <QDebug>
@@ -61,7 +62,7 @@ public:
         }
         post([status](TestViewController& page) { page.allTestFinished(status); });
     }
-    void logged(const QString& line) override { qInfo().noquote() << line; }
+    void logged(const QString& line) override { qCDebug(lcBench).noquote() << line; }
 
 private:
     void post(std::function<void(TestViewController&)> work) {

@@ -12,6 +12,7 @@
 #include "bench/ui/TestResultView.h"
 #include "bench/ui/TestViewController.h"
 #include "util/Dispatch.h"
+#include "util/Logging.h"
 
 #include <QDebug>
 #include <QLabel>
@@ -229,7 +230,7 @@ void TestViewController::removeWorkFolderInBackground() {
     runInBackground([folder] {
         QString error;
         if (!folder.remove(&error)) {
-            qInfo().noquote() << QStringLiteral("work folder not removed: ") + error;
+            qCWarning(lcBench).noquote() << QStringLiteral("work folder not removed: ") + error;
         }
     });
 }

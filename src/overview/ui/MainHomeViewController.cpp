@@ -1,17 +1,22 @@
 #include "overview/ui/MainHomeViewController.h"
 
+#include "api/ConnectionState.h"
 #include "api/MDRequest.h"
+#include "api/NetworkTools.h"
 #include "api/UploadParameters.h"
 #include "app/BaseTableView.h"
 #include "app/Colors.h"
 #include "app/Fonts.h"
 #include "app/StrokeWithDashedLineView.h"
 #include "app/TopScrollView.h"
+#include "overview/ComponentDetail.h"
+#include "overview/ui/ComponentDetailView.h"
 #include "overview/ui/MainHomeTableViewCellView.h"
 #include "overview/ui/UseBarView.h"
 #include "platform/Services.h"
 #include "smc/SMCKit.h"
 #include "usage/MyCpuUsage.h"
+#include "util/Logging.h"
 #include "util/UserDefaults.h"
 
 #include <QGridLayout>
@@ -64,9 +69,10 @@ MainHomeViewController::MainHomeViewController(Services& services, QWidget* pare
 
     // 3. Model and system version. Identification runs once here, with every component name
     // stored for the reports.
-    const HardwareOverview overview = loadHardwareOverview(*services.hardwareInfo, services.bundlePath, m_defaults);
-    macNameTextField->setText(overview.machineModel);
-    macOSVersionTextField->setText(overview.osVersion);
+    m_overview = loadHardwareOverview(*services.hardwareInfo, services.bundlePath, m_defaults);
+    const HardwareOverview& overview = m_overview;
+    macNameTextField->setText(orAbsent(overview.machineModel));
+    macOSVersionTextField->setText(orAbsent(overview.osVersion));
 
     // 4. The processor sampler.
     m_cpuUsage = new MyCpuUsage(*services.processorTicks, this);
@@ -86,9 +92,16 @@ MainHomeViewController::MainHomeViewController(Services& services, QWidget* pare
     // 8.
     appendRows(rows.mid(firstLaterRow));
 
-    // 9. The device report; its answer changes nothing.
+    // 9. The device report. Its answer changes no figure; whether one came tells the side bar
+    // whether the scoring server can be reached.
     MDRequest::postConfig(
-        deviceReportParameters(*services.hardwareInfo, m_defaults), [] {}, [](int, const QString&) {});
+        deviceReportParameters(*services.hardwareInfo, m_defaults),
+        [] { ConnectionState::instance().report(ConnectionState::Source::deviceReport, true); },
+        [](int code, const QString&) {
+            // The client's own failure code means no answer came; any other code is the server's.
+            ConnectionState::instance().report(ConnectionState::Source::deviceReport,
+                                               code != NetworkTools::kFailureCode);
+        });
 }
 
 MainHomeViewController::~MainHomeViewController() = default;
@@ -180,16 +193,16 @@ QWidget* MainHomeViewController::buildLivePanel() {
         ++row;
         return value;
     };
+    // A figure the machine has not given shows the placeholder alone, without a unit.
     cpuTemperatureTextField =
-        addFigure(QStringLiteral("CPU温度"), QStringLiteral("cpuTemperatureTextField"), QStringLiteral("--℃"));
+        addFigure(QStringLiteral("CPU温度"), QStringLiteral("cpuTemperatureTextField"), absentFigure());
     memoryTemperatureTextField =
-        addFigure(QStringLiteral("内存温度"), QStringLiteral("memoryTemperatureTextField"), QStringLiteral("--℃"));
+        addFigure(QStringLiteral("内存温度"), QStringLiteral("memoryTemperatureTextField"), absentFigure());
     gpuTemperatureTextField =
-        addFigure(QStringLiteral("显卡温度"), QStringLiteral("gpuTemperatureTextField"), QStringLiteral("--℃"));
+        addFigure(QStringLiteral("显卡温度"), QStringLiteral("gpuTemperatureTextField"), absentFigure());
     hddTemperatureTextField =
-        addFigure(QStringLiteral("硬盘温度"), QStringLiteral("hddTemperatureTextField"), QStringLiteral("--℃"));
-    cpuFanSpeed =
-        addFigure(QStringLiteral("风扇转速"), QStringLiteral("cpuFanSpeed"), fanSpeedText(QStringLiteral("--")));
+        addFigure(QStringLiteral("硬盘温度"), QStringLiteral("hddTemperatureTextField"), absentFigure());
+    cpuFanSpeed = addFigure(QStringLiteral("风扇转速"), QStringLiteral("cpuFanSpeed"), absentFigure());
     figures->setColumnStretch(1, 1);
     layout->addLayout(figures);
     return panel;
@@ -201,8 +214,11 @@ void MainHomeViewController::appendRows(const QList<HardwareRow>& rows) {
         array2.append(row);
         mainTableView->insertRow(index);
         auto* cell = new MainHomeTableViewCellView;
-        cell->setContent(row.icon, row.name, row.value);
-        cell->onPressed = [this, index] { selectRow(index); };
+        cell->setContent(row.icon, row.name, orAbsent(row.value));
+        cell->onPressed = [this, index] {
+            selectRow(index);
+            showComponentDetail(index);
+        };
         mainTableView->setCellWidget(index, 0, cell);
     }
     // The table shows every row; the scroll view around it scrolls when the page is short.
@@ -224,6 +240,27 @@ void MainHomeViewController::selectRow(int row) {
     }
     selectIndex = row;
     reloadTable();
+}
+
+void MainHomeViewController::showComponentDetail(int row) {
+    if (row < 0 || row >= numberOfRows()) {
+        return;
+    }
+    if (m_detailView == nullptr) {
+        m_detailView = new ComponentDetailView(this);
+    }
+    m_detailView->setDetail(componentDetail(array2.at(row), m_overview, m_services.componentDetails.get()));
+    m_detailView->setGeometry(rect());
+    m_detailView->show();
+    m_detailView->raise();
+    m_detailView->setFocus();
+}
+
+void MainHomeViewController::resizeEvent(QResizeEvent* event) {
+    ColorView::resizeEvent(event);
+    if (m_detailView != nullptr) {
+        m_detailView->setGeometry(rect());
+    }
 }
 
 void MainHomeViewController::reloadTable() {
@@ -265,7 +302,7 @@ void MainHomeViewController::refresh() {
     }
     ++m_refreshCount;
     if (figures.error) {
-        qInfo().noquote() << QStringLiteral("SMC:") << figures.error->description();
+        qCDebug(lcSmc).noquote() << QStringLiteral("SMC:") << figures.error->description();
         return;
     }
     if (!figures.hasGpuSensor()) {

@@ -1,5 +1,7 @@
 #include "platform/linux/LinuxPciNames.h"
 
+#include "util/Logging.h"
+
 #include <QByteArray>
 #include <QtGlobal>
 
@@ -28,7 +30,7 @@ thread_local std::jmp_buf* t_escape = nullptr;
     va_start(args, format);
     std::vsnprintf(message, sizeof message, format, args);
     va_end(args);
-    qWarning("PCI id database: %s", message);
+    qCWarning(lcPlatform, "PCI id database: %s", message);
     if (t_escape != nullptr) {
         std::longjmp(*t_escape, 1);
     }

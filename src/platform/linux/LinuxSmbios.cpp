@@ -13,7 +13,9 @@ constexpr quint8 kEndOfTable = 127;
 constexpr int kSize = 0x0C;
 constexpr int kMemoryType = 0x12;
 constexpr int kSpeed = 0x15;
+constexpr int kDeviceLocator = 0x10;
 constexpr int kManufacturer = 0x17;
+constexpr int kPartNumber = 0x1A;
 constexpr int kExtendedSize = 0x1C;
 constexpr int kConfiguredSpeed = 0x20;
 constexpr int kExtendedSpeed = 0x54;
@@ -139,6 +141,8 @@ QList<MemoryModule> parseSmbiosMemoryDevices(const QByteArray& table) {
                 module.speed = speed > 0 ? QStringLiteral("%1 MHz").arg(speed) : QString();
                 module.type = record.size() > kMemoryType ? memoryTypeName(static_cast<quint8>(record.at(kMemoryType)))
                                                           : QString();
+                module.slot = stringAt(kDeviceLocator);
+                module.partNumber = stringAt(kPartNumber);
                 modules.append(module);
             }
         }

@@ -2,6 +2,7 @@
 
 #include "app/ColorView.h"
 #include "app/Fonts.h"
+#include "state/StateLines.h"
 #include "state/ui/PanelParts.h"
 #include "state/ui/ViewTags.h"
 
@@ -69,8 +70,7 @@ void SystemStateInfoView::createIfNeeded() {
     isCreated = true;
 
     titleLabel->setText(QStringLiteral("系统资源"));
-    stateLabel->setText(QStringLiteral("内存占用率高，可关闭部分程序释放内存"));
-    bindDynamicColor(stateLabel, QPalette::WindowText, panel::systemGreen());
+    panel::showStateLine(stateLabel, stateImageView, memoryStateLine(std::nullopt), panel::systemGreen());
 
     QVBoxLayout* column = panel::makeColumn(this, titleLabel, separatorView, stateImageView, stateLabel);
     column->addSpacing(24);
@@ -139,6 +139,7 @@ void SystemStateInfoView::updateCpuUsage(float fraction) {
 
 void SystemStateInfoView::updateMemoryUsage(float fraction) {
     setUsage(1, fraction, QStringLiteral("内存使用率:"));
+    panel::showStateLine(stateLabel, stateImageView, memoryStateLine(fraction), panel::systemGreen());
 }
 
 void SystemStateInfoView::updateDiskUsage(float fraction) {

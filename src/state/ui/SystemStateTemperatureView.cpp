@@ -3,6 +3,7 @@
 #include "app/Fonts.h"
 #include "app/StrokeWithDashedLineView.h"
 #include "app/SystemStateTextFieldCell.h"
+#include "state/StateLines.h"
 #include "state/ui/PanelParts.h"
 
 #include <QHBoxLayout>
@@ -55,8 +56,9 @@ void SystemStateTemperatureView::createIfNeeded() {
     isCreated = true;
 
     titleLabel->setText(titleName);
-    stateLabel->setText(QStringLiteral("当前硬件温度正常。"));
-    bindDynamicColor(stateLabel, QPalette::WindowText, colors::pageText());
+    // Until the first tick has read the sensors, the state is not known.
+    panel::showStateLine(stateLabel, stateImageView, StateLine{QStringLiteral("正在读取硬件温度…")},
+                         colors::pageText());
 
     const TemperatureTileTexts initial;
     cpuNameAndValueTextField->setText(initial.cpu);
@@ -89,6 +91,11 @@ void SystemStateTemperatureView::createIfNeeded() {
                           static_cast<QWidget*>(stateImageView)}) {
         view->show();
     }
+}
+
+void SystemStateTemperatureView::setStateLine(const StateLine& line) {
+    createIfNeeded();
+    panel::showStateLine(stateLabel, stateImageView, line, colors::pageText());
 }
 
 void SystemStateTemperatureView::setTileTexts(const TemperatureTileTexts& texts) {

@@ -7,6 +7,7 @@
 #include "app/SystemStateTextFieldCell.h"
 #include "app/TopScrollView.h"
 #include "smc/FanTool.h"
+#include "state/StateLines.h"
 #include "state/ui/PanelParts.h"
 #include "state/ui/SystemStateInfoView.h"
 #include "state/ui/SystemStateSmcView.h"
@@ -230,6 +231,16 @@ QWidget* SystemStateViewController::makeTableArea(const QString& name, BaseTable
     table->verticalHeader()->setDefaultSectionSize(kRowHeight);
     table->setSelectionMode(QAbstractItemView::NoSelection);
     layout->addWidget(table);
+    // Shown while the table has no rows: the machine gave no reading for it.
+    const bool fans = name == QStringLiteral("smc");
+    QLabel* empty = panel::makeLabel(fans ? QStringLiteral("未找到风扇：本机没有提供转速读数。")
+                                          : QStringLiteral("未找到温度传感器：本机没有提供这一组温度读数。"),
+                                     13, area);
+    empty->setObjectName(QStringLiteral("emptyTableLabel"));
+    empty->setAlignment(Qt::AlignCenter);
+    bindDynamicColor(empty, QPalette::WindowText, colors::pageText());
+    layout->addWidget(empty);
+    layout->addStretch(1);
     *tableView = table;
     return area;
 }
@@ -263,6 +274,7 @@ void SystemStateViewController::tick() {
     const SystemStateTickOutcome outcome = m_model.tick();
     tempView->setTileTexts(m_model.tiles);
     if (outcome.completed()) {
+        tempView->setStateLine(temperatureStateLine(m_model));
         smcInfoView->updateFans(outcome.fans, m_model);
         if (outcome.memoryFraction) {
             systemInfoView->updateMemoryUsage(*outcome.memoryFraction);
@@ -355,9 +367,11 @@ SystemStateViewController::TableSpec SystemStateViewController::tableSpec(const 
     return {nullptr, QString(), QString()};
 }
 
+// A table lists only the rows whose sensor was read: a sensor the machine does not have is no row
+// of zeros. Row `row` of the view is the row-th read row of the group.
 int SystemStateViewController::numberOfRowsInTableView(const QTableWidget* tableView) const {
     const TableSpec table = tableSpec(tableView);
-    return table.group != nullptr ? table.group->count() : 0;
+    return table.group != nullptr ? static_cast<int>(table.group->readRows().size()) : 0;
 }
 
 int SystemStateViewController::tableViewHeightOfRow(const QTableWidget*, int) const {
@@ -366,9 +380,11 @@ int SystemStateViewController::tableViewHeightOfRow(const QTableWidget*, int) co
 
 QWidget* SystemStateViewController::tableViewViewForTableColumn(QTableWidget* tableView, int column, int row) const {
     const TableSpec table = tableSpec(tableView);
-    if (table.group == nullptr || column < 0 || column >= 5 || row < 0 || row >= table.group->count()) {
+    const QList<int> readRows = table.group != nullptr ? table.group->readRows() : QList<int>();
+    if (column < 0 || column >= 5 || row < 0 || row >= readRows.size()) {
         return nullptr;
     }
+    const int source = readRows.at(row);
     const QString identifier = QString::fromLatin1(kCellIdentifiers[column]);
     // A cell already made for this place is reused, as a table view reuses its cell views.
     QWidget* cell = tableView->cellWidget(row, column);
@@ -389,11 +405,11 @@ QWidget* SystemStateViewController::tableViewViewForTableColumn(QTableWidget* ta
         }
         cell->setObjectName(identifier);
     }
-    const auto i = static_cast<std::size_t>(row);
+    const auto i = static_cast<std::size_t>(source);
     QString text;
     switch (column) {
     case 0:
-        text = table.group->typeArray.at(row);
+        text = table.group->typeArray.at(source);
         break;
     case 1:
         text = QString::number(table.group->currentTempArray[i]) + table.unit;
@@ -417,6 +433,10 @@ QWidget* SystemStateViewController::tableViewViewForTableColumn(QTableWidget* ta
 void SystemStateViewController::reloadData(QTableWidget* tableView) {
     const int rows = numberOfRowsInTableView(tableView);
     tableView->setRowCount(rows);
+    if (auto* empty = tableView->parentWidget()->findChild<QLabel*>(QStringLiteral("emptyTableLabel"))) {
+        empty->setVisible(rows == 0);
+        tableView->setVisible(rows > 0);
+    }
     for (int row = 0; row < rows; ++row) {
         tableView->setRowHeight(row, tableViewHeightOfRow(tableView, row));
         for (int column = 0; column < 5; ++column) {
