@@ -13,7 +13,6 @@
 // shipped laptop recordings; device reports go to a server on loopback. Runs on the offscreen
 // platform unless QT_QPA_PLATFORM says otherwise.
 #include "app/AppDelegate.h"
-#include "app/Fonts.h"
 #include "app/MainWindow.h"
 #include "overview/ui/MainHomeViewController.h"
 #include "platform/Services.h"
@@ -21,6 +20,7 @@
 #include "support/LoopbackHttpServer.h"
 #include "support/SMCFakes.h"
 #include "util/CommandRunner.h"
+#include "widgets/Fonts.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -27,7 +27,6 @@ if [ -z "${TARVIK_SYSROOT:-}" ]; then
     python3 scripts/screenshots/fixture_sysroot.py "$TARVIK_SYSROOT"
 fi
 export TARVIK_SYSROOT
-export QTWEBENGINE_DISABLE_SANDBOX=1
 # The defaults store of a screenshot run is its own, never the user's.
 XDG_CONFIG_HOME="$(mktemp -d)"
 export XDG_CONFIG_HOME

@@ -14,8 +14,13 @@ packages=(
     libqt6webenginecore6-bin                        # QtWebEngineProcess, which renders that page
     libgtest-dev libgmock-dev                       # the test suite
     libpci-dev pci.ids                              # naming PCI graphics devices
+    hwdata                                          # pnp.ids: naming a display's maker when its EDID has no product name
+    edid-decode                                     # the reference the tests compare the EDID reader with
+    dmidecode                                       # the reference the tests compare the memory-device reader with
     libcpp-httplib-dev libssl-dev                   # the scoring server and the tests' loopback peers
     libsqlite3-dev                                  # the scoring server's storage
+    libsodium-dev                                   # Ed25519 device keys and whole-body request signatures
+    libboost1.81-dev                                # Boost.Beast on Boost.Asio: the scoring server's event-driven HTTP
     7zip                                            # 7zz, run by the processor benchmark's adapter
     smartmontools                                   # smartctl, run by the disk model tool
     xvfb xauth x11-utils imagemagick                # a display for screenshots and the app on headless machines

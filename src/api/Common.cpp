@@ -17,8 +17,9 @@ constexpr int kAlphabetSize = 62;
 } // namespace
 
 SigningKeys SigningKeys::fromEnvironment() {
-    return SigningKeys{qEnvironmentVariable("TARVIK_SIGN_PREFIX", QStringLiteral("fqjwrrZbfCNNIQAIS")),
-                       qEnvironmentVariable("TARVIK_SIGN_SUFFIX", QStringLiteral("EnvlvsNowHTILDJUIBK9886MPGBALQNFIIDY"))};
+    return SigningKeys{
+        qEnvironmentVariable("TARVIK_SIGN_PREFIX", QStringLiteral("fqjwrrZbfCNNIQAIS")),
+        qEnvironmentVariable("TARVIK_SIGN_SUFFIX", QStringLiteral("EnvlvsNowHTILDJUIBK9886MPGBALQNFIIDY"))};
 }
 
 std::optional<QString> Common::deviceIdentifier(HardwareInfoSource& source) {

@@ -1,6 +1,7 @@
 #include "api/MDRequest.h"
 
 #include "api/ApiConfig.h"
+#include "api/DeviceKey.h"
 #include "api/NetworkTools.h"
 #include "util/Logging.h"
 
@@ -13,23 +14,24 @@ namespace tarvik {
 
 namespace {
 
-void post(const QString& path, Parameters parameters, MDRequest::SuccessHandler success,
-          MDRequest::FailureHandler failure) {
+void post(const QString& path, Parameters parameters, MDRequest::ReplyHandler handler) {
     parameters.insert(QStringLiteral("fr"), QStringLiteral("macOS"));
+    // The device's key signs the whole body last, so that no field can change after signing.
+    if (const DeviceKey* key = DeviceKey::shared()) {
+        key->seal(path, parameters);
+    }
     qCDebug(lcApi).noquote() << NetworkTools::describe(parameters);
     NetworkTools::request(
         1, apiBaseAddress() + path, parameters,
-        [success, failure](const QJsonValue& answer) {
+        [handler](const QJsonValue& answer) {
             const MDRequest::Outcome outcome = MDRequest::reduceAnswer(answer);
-            if (outcome.success) {
-                if (success) {
-                    success();
-                }
-            } else if (failure) {
-                failure(outcome.code, outcome.message);
-            }
+            handler(
+                MDRequest::Reply{outcome.success ? MDRequest::Reply::Kind::accepted : MDRequest::Reply::Kind::refused,
+                                 outcome.code, outcome.message});
         },
-        failure);
+        [handler](int code, const QString& message) {
+            handler(MDRequest::Reply{MDRequest::Reply::Kind::failed, code, message});
+        });
 }
 
 // A JSON number with no fractional part in the range of int; 0 for anything else (text "1",
@@ -48,12 +50,34 @@ int integerCode(const QJsonValue& value) {
 
 } // namespace
 
+void MDRequest::postConfig(Parameters parameters, ReplyHandler handler) {
+    post(
+        configPath(), std::move(parameters), handler ? std::move(handler) : [](const Reply&) {});
+}
+
+void MDRequest::postScore(Parameters parameters, ReplyHandler handler) {
+    post(
+        scorePath(), std::move(parameters), handler ? std::move(handler) : [](const Reply&) {});
+}
+
 void MDRequest::postConfig(Parameters parameters, SuccessHandler success, FailureHandler failure) {
-    post(configPath(), std::move(parameters), std::move(success), std::move(failure));
+    postConfig(std::move(parameters), splitHandler(std::move(success), std::move(failure)));
 }
 
 void MDRequest::postScore(Parameters parameters, SuccessHandler success, FailureHandler failure) {
-    post(scorePath(), std::move(parameters), std::move(success), std::move(failure));
+    postScore(std::move(parameters), splitHandler(std::move(success), std::move(failure)));
+}
+
+MDRequest::ReplyHandler MDRequest::splitHandler(SuccessHandler success, FailureHandler failure) {
+    return [success = std::move(success), failure = std::move(failure)](const Reply& reply) {
+        if (reply.kind == Reply::Kind::accepted) {
+            if (success) {
+                success();
+            }
+        } else if (failure) {
+            failure(reply.code, reply.message);
+        }
+    };
 }
 
 MDRequest::Outcome MDRequest::reduceAnswer(const QJsonValue& answer) {

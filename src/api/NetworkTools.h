@@ -6,6 +6,7 @@
 #include <QJsonValue>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -17,15 +18,23 @@ public:
     using SuccessHandler = std::function<void(const QJsonValue& answer)>;
     using FailureHandler = std::function<void(int code, const QString& message)>;
 
-    // What every transport failure and every answer that is not JSON is reported as.
+    // The code every transport failure and every answer that is not JSON is reported with.
     static constexpr int kFailureCode = 500;
+    // The generic text for such a failure, where no cause is known.
     static QString failureMessage();
+
+    // How long a request may take in all, from its start to the end of the answer, however the
+    // bytes arrive: 60 s. Tests shorten it.
+    static std::chrono::milliseconds requestDeadline();
+    static void setRequestDeadline(std::chrono::milliseconds deadline);
 
     // Sends a POST (type 1) or GET (any other type) with the parameters URL-form encoded, keys in
     // ascending order (POST: in the body; GET: as the query). Returns at once; may be called from
-    // any thread. The handler runs later on the main thread: `success` with the parsed body when it
-    // is JSON, whatever the HTTP status; otherwise `failure` with (500, "服务器异常"). Without an
-    // application object there is no event loop and nothing is sent.
+    // any thread. The handler runs later on the main thread, exactly once and at the latest at the
+    // deadline: `success` with the parsed body when it is JSON, whatever the HTTP status;
+    // otherwise `failure` with 500 and a message naming the cause ("connection refused at
+    // 127.0.0.1:8080", "no answer within 60 s", "the server answered HTML, not JSON", ...).
+    // Without an application object there is no event loop and nothing is sent.
     static void request(int type, const QString& url, const std::optional<Parameters>& parameters,
                         SuccessHandler success, FailureHandler failure = {});
 
@@ -36,6 +45,8 @@ public:
     static std::optional<QJsonValue> parseJsonBody(const QByteArray& body);
     // The parameters as the log prints them: ["key": "value", ...], or [:] when empty.
     static QString describe(const Parameters& parameters);
+    // Why an HTTP answer is not JSON, in words for the user.
+    static QString notJsonCause(const QByteArray& body, const QString& contentType);
 };
 
 } // namespace tarvik

@@ -1,7 +1,7 @@
 #include "api/UploadParameters.h"
 
-#include "overview/HardwareKeys.h"
 #include "platform/HardwareInfo.h"
+#include "util/StoredKeys.h"
 #include "util/UserDefaults.h"
 
 #include <cstdio>
@@ -16,8 +16,9 @@ QString version() {
     return QStringLiteral("1.0.0");
 }
 
-QString stored(const UserDefaults& defaults, const char* key, const QString& fallback) {
-    return defaults.string(QLatin1String(key), fallback);
+// A name for the device report: the stored one, empty when none was stored.
+QString reportedName(const UserDefaults& defaults, const TextKey& key) {
+    return defaults.string(key.name, QString());
 }
 
 // type, uuid, nonce, time, ver, sign, then the unsigned userid, username and cpuname.
@@ -31,7 +32,7 @@ Parameters scoreUpload(const QString& type, const RequestStamp& stamp, const Use
     parameters.insert(QStringLiteral("sign"), Common::signParameters(parameters, signing));
     parameters.insert(QStringLiteral("userid"), QStringLiteral("0"));
     parameters.insert(QStringLiteral("username"), QStringLiteral("N/A"));
-    parameters.insert(QStringLiteral("cpuname"), stored(defaults, keys::kCpuName, QStringLiteral("Unknow")));
+    parameters.insert(QStringLiteral("cpuname"), readStored(defaults, StoredKeys::cpuName));
     return parameters;
 }
 
@@ -53,12 +54,12 @@ Parameters deviceReportParameters(const RequestStamp& stamp, const QString& boar
     Parameters parameters{{QStringLiteral("uuid"), stamp.uuid},
                           {QStringLiteral("nonce"), stamp.nonce},
                           {QStringLiteral("time"), stamp.time},
-                          {QStringLiteral("cpu"), stored(defaults, keys::kCpuName, QString())},
+                          {QStringLiteral("cpu"), reportedName(defaults, StoredKeys::cpuName)},
                           {QStringLiteral("mbid"), boardId},
-                          {QStringLiteral("video"), stored(defaults, keys::kGpuName, QString())},
-                          {QStringLiteral("memory"), stored(defaults, keys::kMemName, QString())},
+                          {QStringLiteral("video"), reportedName(defaults, StoredKeys::gpuName)},
+                          {QStringLiteral("memory"), reportedName(defaults, StoredKeys::memName)},
                           {QStringLiteral("display"), firstDisplayName},
-                          {QStringLiteral("hdisk"), stored(defaults, keys::kHddName, QString())},
+                          {QStringLiteral("hdisk"), reportedName(defaults, StoredKeys::hddName)},
                           {QStringLiteral("ver"), version()}};
     parameters.insert(QStringLiteral("sign"), Common::signParameters(parameters, signing));
     parameters.insert(QStringLiteral("userid"), QStringLiteral("0"));
@@ -84,18 +85,18 @@ Parameters memoryScoreParameters(const RequestStamp& stamp, const UserDefaults& 
                                  const SigningKeys& signing) {
     Parameters parameters = scoreUpload(QStringLiteral("2"), stamp, defaults, signing);
     parameters.insert(QStringLiteral("totalscore"), QString::number(memoryScore));
-    parameters.insert(QStringLiteral("size"), QString::number(defaults.integer(QLatin1String(keys::kMemSize), 0)));
-    parameters.insert(QStringLiteral("channel"),
-                      QString::number(defaults.integer(QLatin1String(keys::kMemChannel), 0)));
+    parameters.insert(QStringLiteral("size"), QString::number(readStored(defaults, StoredKeys::memSize)));
+    parameters.insert(QStringLiteral("channel"), QString::number(readStored(defaults, StoredKeys::memChannel)));
     return parameters;
 }
 
 Parameters allTestScoreParameters(const RequestStamp& stamp, const UserDefaults& defaults, const SigningKeys& signing) {
     Parameters parameters = scoreUpload(QStringLiteral("1"), stamp, defaults, signing);
-    parameters.insert(QStringLiteral("cpuscore"), scoreText(defaults.real(QStringLiteral("CPU_TOTAL_SCORE"), 0)));
-    parameters.insert(QStringLiteral("videoscore"), scoreText(defaults.real(QStringLiteral("GPU_TOTAL_SCORE"), 0)));
-    parameters.insert(QStringLiteral("memoryscore"), scoreText(defaults.real(QStringLiteral("MEM_TOTAL_SCORE"), 0)));
-    parameters.insert(QStringLiteral("diskscore"), scoreText(defaults.real(QStringLiteral("HDD_TOTAL_SCORE"), 0)));
+    parameters.insert(QStringLiteral("cpuscore"), scoreText(readStored(defaults, StoredKeys::cpuTotalScore)));
+    parameters.insert(QStringLiteral("videoscore"), scoreText(readStored(defaults, StoredKeys::gpuTotalScore)));
+    // The integer scores are read as any number, so that a fractional value stored by hand still goes out.
+    parameters.insert(QStringLiteral("memoryscore"), scoreText(defaults.real(StoredKeys::memTotalScore.name, 0)));
+    parameters.insert(QStringLiteral("diskscore"), scoreText(defaults.real(StoredKeys::hddTotalScore.name, 0)));
     return parameters;
 }
 

@@ -11,11 +11,15 @@ AppDelegate* sharedDelegate = nullptr;
 AppDelegate::AppDelegate(QObject* parent)
     : QObject(parent) {
     sharedDelegate = this;
+    setCurrentAppearanceSource(&osAppearance);
 }
 
 AppDelegate::~AppDelegate() {
     if (sharedDelegate == this) {
         sharedDelegate = nullptr;
+    }
+    if (currentAppearanceSource() == &osAppearance) {
+        setCurrentAppearanceSource(nullptr);
     }
 }
 
@@ -36,7 +40,7 @@ AppDelegate* AppDelegate::shared() {
 }
 
 OSAppearance AppDelegate::currentAppearance() {
-    return sharedDelegate != nullptr ? sharedDelegate->osAppearance : OSAppearance::light;
+    return tarvik::currentAppearance();
 }
 
 } // namespace tarvik

@@ -1,14 +1,14 @@
 #include "app/MainViewController.h"
 
 #include "api/ConnectionState.h"
-#include "app/Artwork.h"
-#include "app/BaseTableView.h"
-#include "app/ColorView.h"
-#include "app/Colors.h"
-#include "app/Fonts.h"
-#include "app/ImageTint.h"
 #include "app/MainSplitViewController.h"
 #include "app/TitleBarButtons.h"
+#include "widgets/Artwork.h"
+#include "widgets/BaseTableView.h"
+#include "widgets/ColorView.h"
+#include "widgets/Colors.h"
+#include "widgets/Fonts.h"
+#include "widgets/ImageTint.h"
 
 #include <QCoreApplication>
 #include <QHeaderView>

@@ -1,7 +1,7 @@
 #include "app/PageFactories.h"
 
 #include "api/ui/RankController.h"
-#include "app/ColorView.h"
+#include "widgets/ColorView.h"
 #include "bench/ui/TestViewController.h"
 #include "overview/ui/MainHomeViewController.h"
 #include "platform/Services.h"

@@ -1,12 +1,15 @@
 #include "app/AppDelegate.h"
 #include "app/DisplayCheck.h"
-#include "app/Fonts.h"
 #include "app/MainWindow.h"
 #include "app/StartOptions.h"
+#include "bench/WorkFolder.h"
 #include "platform/Services.h"
+#include "util/Dispatch.h"
 #include "util/Logging.h"
+#include "widgets/Fonts.h"
 
 #include <QApplication>
+#include <QDir>
 
 #include <cstdio>
 
@@ -32,12 +35,12 @@ int main(int argc, char* argv[]) {
         std::fputs(tarvik::noDisplayMessage().toLocal8Bit().constData(), stderr);
         return 1;
     }
-    // The ranking page's web view shares its graphics contexts with the window.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarvik"));
     QApplication::setApplicationVersion(QStringLiteral(TARVIK_VERSION));
     tarvik::applyApplicationFont();
+    // A disk benchmark of a run that was killed may have left its work folder, gigabytes of it.
+    tarvik::runInBackground([] { tarvik::WorkFolder::removeLeftover(QDir::homePath()); });
 
     // The appearance is read before the window is built, so every page made from here on sees it.
     tarvik::AppDelegate delegate;

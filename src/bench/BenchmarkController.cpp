@@ -1,5 +1,6 @@
 #include "bench/BenchmarkController.h"
 
+#include "bench/BenchmarkTexts.h"
 #include "bench/CpuBenchmark.h"
 #include "bench/DiskRun.h"
 #include "bench/MemoryBenchmark.h"
@@ -121,6 +122,9 @@ void BenchmarkController::launch(std::function<void(quint64)> body) {
         if (previous.joinable()) {
             previous.join();
         }
+        // A disk run of a process that was killed left its work folder: it goes now, unless a run
+        // of another process is using it.
+        WorkFolder::removeLeftover(m_environment.homePath);
         body(generation);
         if (isGenerationCancelled(generation)) {
             QString error;

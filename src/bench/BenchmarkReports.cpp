@@ -2,6 +2,9 @@
 
 #include "util/Patterns.h"
 
+#include <QRegularExpression>
+
+#include <algorithm>
 #include <cmath>
 
 namespace tarvik {
@@ -14,41 +17,71 @@ double toNumber(const QString& text) {
     return ok && std::isfinite(value) ? value : 0.0;
 }
 
-} // namespace
-
-std::optional<QStringList> reportLineNumbers(const QString& report, const QString& pattern, int required,
-                                             QStringList* trace) {
-    std::optional<QStringList> taken;
-    const QStringList lines = matchAll(pattern, report);
+// The fields after `label` on each report line that starts with it, split into the blocks between
+// "|"; a line with a field that is not a number gives no blocks.
+QList<QList<QStringList>> labelledLines(const QString& report, QLatin1StringView label, QStringList* trace) {
+    static const QRegularExpression number(QStringLiteral("^\\d+\\.?\\d*$"));
+    QStringList matched;
+    QStringList numbers;
+    QList<QList<QStringList>> lines;
+    for (const QStringView raw : QStringView(report).split(u'\n')) {
+        const QStringView line = raw.trimmed();
+        if (!line.startsWith(label)) {
+            continue;
+        }
+        matched.append(line.toString());
+        QList<QStringList> blocks;
+        QStringList all;
+        for (const QStringView block : line.mid(label.size()).split(u'|')) {
+            static const QRegularExpression blanks(QStringLiteral("\\s+"));
+            const QStringList fields = block.toString().split(blanks, Qt::SkipEmptyParts);
+            const bool numeric =
+                std::all_of(fields.begin(), fields.end(), [](const QString& f) { return number.match(f).hasMatch(); });
+            if (!numeric) {
+                blocks.clear();
+                break;
+            }
+            all += fields;
+            blocks.append(fields);
+        }
+        numbers.append(QStringLiteral("numbers: [") + all.join(QStringLiteral(", ")) + u']');
+        lines.append(blocks);
+    }
     if (trace != nullptr) {
-        trace->append(QStringLiteral("matched: [") + lines.join(QStringLiteral(", ")) + u']');
+        trace->append(QStringLiteral("matched: [") + matched.join(QStringLiteral(", ")) + u']');
+        trace->append(numbers);
     }
-    for (const QString& line : lines) {
-        const QStringList numbers = extractNumbers(line);
-        if (trace != nullptr) {
-            trace->append(QStringLiteral("numbers: [") + numbers.join(QStringLiteral(", ")) + u']');
-        }
-        if (numbers.size() == required) {
-            taken = numbers;
-        }
-    }
-    return taken;
+    return lines;
 }
 
+} // namespace
+
 std::optional<double> totalLineRating(const QString& report, QStringList* trace) {
-    const auto numbers = reportLineNumbers(report, kTotalLinePattern, 3, trace);
-    if (!numbers) {
-        return std::nullopt;
+    std::optional<double> rating;
+    for (const QList<QStringList>& blocks : labelledLines(report, QLatin1StringView("Tot:"), trace)) {
+        if (!blocks.isEmpty() && (blocks.first().size() == 3 || blocks.first().size() == 4)) {
+            rating = toNumber(blocks.first().last());
+        }
     }
-    return toNumber(numbers->at(2));
+    return rating;
 }
 
 std::optional<std::pair<double, double>> averagesLineRatings(const QString& report, QStringList* trace) {
-    const auto numbers = reportLineNumbers(report, kAveragesLinePattern, 6, trace);
-    if (!numbers) {
-        return std::nullopt;
+    std::optional<std::pair<double, double>> ratings;
+    for (const QList<QStringList>& blocks : labelledLines(report, QLatin1StringView("Avr:"), trace)) {
+        if (blocks.size() == 2) {
+            const QStringList& c = blocks.at(0);
+            const QStringList& d = blocks.at(1);
+            if ((c.size() == 3 || c.size() == 4) && c.size() == d.size()) {
+                ratings = std::make_pair(toNumber(c.last()), toNumber(d.last()));
+            }
+        } else if (blocks.size() == 1 && (blocks.first().size() == 6 || blocks.first().size() == 8)) {
+            const QStringList& n = blocks.first();
+            const qsizetype half = n.size() / 2;
+            ratings = std::make_pair(toNumber(n.at(half - 1)), toNumber(n.at(n.size() - 1)));
+        }
     }
-    return std::make_pair(toNumber(numbers->at(2)), toNumber(numbers->at(5)));
+    return ratings;
 }
 
 CpuScores cpuScores(const CpuPhaseResults& p) {

@@ -12,24 +12,23 @@ namespace tarvik {
 
 // Reading the benchmark tools' reports and turning their figures into scores. Pure functions.
 
-inline const QString kTotalLinePattern = QStringLiteral("Tot:\\s*[0-9]*\\s*[0-9]*\\s*([0-9]*)");
-inline const QString kAveragesLinePattern =
-    QStringLiteral("Avr:\\s*[0-9]*\\s*[0-9]*\\s*([0-9]*)\\s*\\|\\s*[0-9]*\\s*[0-9]*\\s*([0-9]*)");
 inline constexpr double kCpuScoreFactor = 0.94;
 inline constexpr double kMemoryFigureFactor = 1024.0;
 inline constexpr double kMemoryScoreScale = 0.5133680072362928;
 
-// The numbers of every line that `pattern` selects in a 7z report; only lines with exactly
-// `required` numbers count, and a later one replaces an earlier one. Appends each matched line
-// and its numbers to `trace` when given. Nothing when no line counts.
-std::optional<QStringList> reportLineNumbers(const QString& report, const QString& pattern, int required,
-                                             QStringList* trace = nullptr);
+// 7-Zip benchmark reports of every version are read line by line. The totals line "Tot:" and the
+// averages line "Avr:" hold, per half of the benchmark, usage, R/U and rating, from 7-Zip 21 on
+// with the speed before them; the halves are split by "|" (p7zip 16.02 and 7-Zip 21 on) or by
+// blanks only (p7zip 4.x, 7-Zip 9.20). A line counts only when every field after its label is a
+// number and the count fits one of these shapes; a later counting line replaces an earlier one.
+// `trace`, when given, gets each labelled line ("matched: [...]") and its numbers ("numbers: [...]").
 
-// The rating of a 7z report's total line: the third of its three numbers.
+// The rating of a 7z report's total line: the last of the first half's three (or, with the
+// speed, four) numbers.
 std::optional<double> totalLineRating(const QString& report, QStringList* trace = nullptr);
 
-// The ratings of a 7z report's averages line: its third (compressing) and sixth (decompressing)
-// of six numbers.
+// The ratings of a 7z report's averages line, compressing and decompressing: the third and sixth
+// of six numbers, or the fourth and eighth of eight (speed first in each half).
 std::optional<std::pair<double, double>> averagesLineRatings(const QString& report, QStringList* trace = nullptr);
 
 struct CpuScores {

@@ -1,5 +1,7 @@
 #include "bench/BenchmarkRun.h"
 
+#include "bench/BenchmarkTexts.h"
+
 #include "util/Bundle.h"
 #include "util/CommandRunner.h"
 #include "util/OperationQueue.h"
@@ -7,18 +9,6 @@
 #include <QFileInfo>
 
 namespace tarvik {
-
-QString benchmarkTitle(BenchmarkKind kind) {
-    switch (kind) {
-    case BenchmarkKind::cpu:
-        return QStringLiteral("CPU");
-    case BenchmarkKind::memory:
-        return QStringLiteral("memory");
-    case BenchmarkKind::disk:
-        return QStringLiteral("disk");
-    }
-    return QString();
-}
 
 BenchmarkRun::BenchmarkRun(BenchmarkKind kind, RunEnvironment environment)
     : m_kind(kind)

@@ -96,7 +96,4 @@ private:
     std::shared_ptr<BlockOperation> m_operation;
 };
 
-// The name a log line uses for a run: "CPU", "memory" or "disk".
-QString benchmarkTitle(BenchmarkKind kind);
-
 } // namespace tarvik

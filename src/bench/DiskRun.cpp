@@ -24,10 +24,12 @@ RunOutcome DiskRun::execute(BenchmarkObserver& observer) {
         return failedOutcome(QStringLiteral("no score store"));
     }
     // Created here rather than by the phases: this refuses a home that is not an absolute folder
-    // and anything but a folder (a link included) at the work folder's name.
+    // and anything but a folder (a link included) at the work folder's name. The claim keeps a
+    // start in another process from taking the folder for a leftover while this run writes there.
     const WorkFolder folder(env.homePath);
     QString error;
-    if (!folder.create(&error)) {
+    std::optional<WorkFolder::Claim> claim = folder.claim(&error);
+    if (!claim) {
         return failedOutcome(QStringLiteral("no work folder: ") + error);
     }
 
@@ -57,6 +59,7 @@ RunOutcome DiskRun::execute(BenchmarkObserver& observer) {
         m_benchmark = nullptr;
     }
     const RunOutcome result = finish(outcome);
+    claim.reset();
     removeWorkFolder(observer);
     return result;
 }

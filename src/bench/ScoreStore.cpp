@@ -1,125 +1,113 @@
 #include "bench/ScoreStore.h"
 
+#include "util/StoredKeys.h"
 #include "util/UserDefaults.h"
 
 namespace tarvik {
-
-namespace {
-
-constexpr int kTableRows = 4;
-
-} // namespace
 
 ScoreStore::ScoreStore(UserDefaults& defaults)
     : m_defaults(defaults) {}
 
 QString ScoreStore::cpuName() const {
-    return m_defaults.string(ScoreKeys::cpuName, unknownName);
+    return readStored(m_defaults, StoredKeys::cpuName);
 }
 
 QString ScoreStore::gpuName() const {
-    return m_defaults.string(ScoreKeys::gpuName, unknownName);
+    return readStored(m_defaults, StoredKeys::gpuName);
 }
 
 QString ScoreStore::memName() const {
-    return m_defaults.string(ScoreKeys::memName, unknownName);
+    return readStored(m_defaults, StoredKeys::memName);
 }
 
 QString ScoreStore::hddName() const {
-    return m_defaults.string(ScoreKeys::hddName, unknownName);
+    return readStored(m_defaults, StoredKeys::hddName);
 }
 
 qint64 ScoreStore::memSize() const {
-    return m_defaults.integer(ScoreKeys::memSize, 0);
+    return readStored(m_defaults, StoredKeys::memSize);
 }
 
 qint64 ScoreStore::memChannel() const {
-    return m_defaults.integer(ScoreKeys::memChannel, 0);
+    return readStored(m_defaults, StoredKeys::memChannel);
 }
 
 QString ScoreStore::memSpeed() const {
-    return m_defaults.string(ScoreKeys::memSpeed, QString());
+    return readStored(m_defaults, StoredKeys::memSpeed);
 }
 
 double ScoreStore::cpuTotalScore() const {
-    return m_defaults.real(ScoreKeys::cpuTotalScore, 0.0);
+    return readStored(m_defaults, StoredKeys::cpuTotalScore);
 }
 
 double ScoreStore::cpuSingleScore() const {
-    return m_defaults.real(ScoreKeys::cpuSingleScore, 0.0);
+    return readStored(m_defaults, StoredKeys::cpuSingleScore);
 }
 
 bool ScoreStore::cpuTestComplete() const {
-    return m_defaults.boolean(ScoreKeys::cpuTestComplete, false);
+    return readStored(m_defaults, StoredKeys::cpuTestComplete);
 }
 
 qint64 ScoreStore::memTotalScore() const {
-    return m_defaults.integer(ScoreKeys::memTotalScore, 0);
+    return readStored(m_defaults, StoredKeys::memTotalScore);
 }
 
 bool ScoreStore::memTestComplete() const {
-    return m_defaults.boolean(ScoreKeys::memTestComplete, false);
+    return readStored(m_defaults, StoredKeys::memTestComplete);
 }
 
 double ScoreStore::gpuTotalScore() const {
-    return m_defaults.real(ScoreKeys::gpuTotalScore, 0.0);
+    return readStored(m_defaults, StoredKeys::gpuTotalScore);
 }
 
 qint64 ScoreStore::hddTotalScore() const {
-    return m_defaults.integer(ScoreKeys::hddTotalScore, 0);
+    return readStored(m_defaults, StoredKeys::hddTotalScore);
 }
 
 qint64 ScoreStore::hddReadScore() const {
-    return m_defaults.integer(ScoreKeys::hddReadScore, 0);
+    return readStored(m_defaults, StoredKeys::hddReadScore);
 }
 
 qint64 ScoreStore::hddWriteScore() const {
-    return m_defaults.integer(ScoreKeys::hddWriteScore, 0);
-}
-
-QStringList ScoreStore::tableColumn(const QString& key) const {
-    const QStringList empty(kTableRows, QString());
-    const QStringList column = m_defaults.stringList(key, empty);
-    // The table has four rows; a list of another length is not a column of it.
-    return column.size() == kTableRows ? column : empty;
+    return readStored(m_defaults, StoredKeys::hddWriteScore);
 }
 
 QStringList ScoreStore::hddWriteInfo() const {
-    return tableColumn(ScoreKeys::hddWriteInfo);
+    return readStored(m_defaults, StoredKeys::hddWriteInfo);
 }
 
 QStringList ScoreStore::hddReadInfo() const {
-    return tableColumn(ScoreKeys::hddReadInfo);
+    return readStored(m_defaults, StoredKeys::hddReadInfo);
 }
 
 bool ScoreStore::hddTestComplete() const {
-    return m_defaults.boolean(ScoreKeys::hddTestComplete, false);
+    return readStored(m_defaults, StoredKeys::hddTestComplete);
 }
 
 bool ScoreStore::storeCpuScores(double multiCoreScore, double singleCoreScore) {
-    const bool saved = m_defaults.setReal(ScoreKeys::cpuTotalScore, multiCoreScore) &&
-                       m_defaults.setReal(ScoreKeys::cpuSingleScore, singleCoreScore);
-    return saved && m_defaults.setBoolean(ScoreKeys::cpuTestComplete, true);
+    const bool saved = writeStored(m_defaults, StoredKeys::cpuTotalScore, multiCoreScore) &&
+                       writeStored(m_defaults, StoredKeys::cpuSingleScore, singleCoreScore);
+    return saved && writeStored(m_defaults, StoredKeys::cpuTestComplete, true);
 }
 
 bool ScoreStore::storeMemoryScore(qint64 score) {
-    return m_defaults.setInteger(ScoreKeys::memTotalScore, score) &&
-           m_defaults.setBoolean(ScoreKeys::memTestComplete, true);
+    return writeStored(m_defaults, StoredKeys::memTotalScore, score) &&
+           writeStored(m_defaults, StoredKeys::memTestComplete, true);
 }
 
 bool ScoreStore::storeDiskResult(const DiskResult& result) {
-    bool saved = m_defaults.setInteger(ScoreKeys::hddTotalScore, result.totalScore);
-    saved = saved && m_defaults.setInteger(ScoreKeys::hddReadScore, result.readScore);
-    saved = saved && m_defaults.setInteger(ScoreKeys::hddWriteScore, result.writeScore);
-    saved = saved && m_defaults.setReal(ScoreKeys::hddReadNormalScore, result.readNormalScore);
-    saved = saved && m_defaults.setReal(ScoreKeys::hddRead4kScore, result.read4kScore);
-    saved = saved && m_defaults.setReal(ScoreKeys::hddRead4k64Score, result.read4k64Score);
-    saved = saved && m_defaults.setReal(ScoreKeys::hddWriteNormalScore, result.writeNormalScore);
-    saved = saved && m_defaults.setReal(ScoreKeys::hddWrite4kScore, result.write4kScore);
-    saved = saved && m_defaults.setReal(ScoreKeys::hddWrite4k64Score, result.write4k64Score);
-    saved = saved && m_defaults.setBoolean(ScoreKeys::hddTestComplete, true);
-    saved = saved && m_defaults.setStringList(ScoreKeys::hddWriteInfo, result.writeInfo);
-    return saved && m_defaults.setStringList(ScoreKeys::hddReadInfo, result.readInfo);
+    bool saved = writeStored(m_defaults, StoredKeys::hddTotalScore, result.totalScore);
+    saved = saved && writeStored(m_defaults, StoredKeys::hddReadScore, result.readScore);
+    saved = saved && writeStored(m_defaults, StoredKeys::hddWriteScore, result.writeScore);
+    saved = saved && writeStored(m_defaults, StoredKeys::hddReadNormalScore, result.readNormalScore);
+    saved = saved && writeStored(m_defaults, StoredKeys::hddRead4kScore, result.read4kScore);
+    saved = saved && writeStored(m_defaults, StoredKeys::hddRead4k64Score, result.read4k64Score);
+    saved = saved && writeStored(m_defaults, StoredKeys::hddWriteNormalScore, result.writeNormalScore);
+    saved = saved && writeStored(m_defaults, StoredKeys::hddWrite4kScore, result.write4kScore);
+    saved = saved && writeStored(m_defaults, StoredKeys::hddWrite4k64Score, result.write4k64Score);
+    saved = saved && writeStored(m_defaults, StoredKeys::hddTestComplete, true);
+    saved = saved && writeStored(m_defaults, StoredKeys::hddWriteInfo, result.writeInfo);
+    return saved && writeStored(m_defaults, StoredKeys::hddReadInfo, result.readInfo);
 }
 
 } // namespace tarvik

@@ -24,5 +24,7 @@ std::optional<Parameters> scoreUploadParameters(const RunOutcome& outcome, const
 // Gives false, sending nothing, for an outcome that did not complete.
 bool sendScoreUpload(const RunOutcome& outcome, const UserDefaults& defaults, MDRequest::SuccessHandler success = {},
                      MDRequest::FailureHandler failure = {});
+// The same with the whole reply (accepted, refused or failed with its cause) to one handler.
+bool sendScoreUpload(const RunOutcome& outcome, const UserDefaults& defaults, MDRequest::ReplyHandler handler);
 
 } // namespace tarvik

@@ -2,13 +2,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QtDebug>
 
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace tarvik {
 
@@ -142,14 +145,97 @@ bool WorkFolder::remove(QString* error) const {
     }
     struct stat homeInfo {};
     bool removed = fstat(home, &homeInfo) == 0;
+    const QByteArray name = QFile::encodeName(folderName);
     if (!removed) {
         setError(error, describe(m_homePath, errno));
     } else {
-        const QByteArray name = QFile::encodeName(folderName);
-        removed = removeEntry(home, name.constData(), homeInfo.st_dev, 0, QDir::cleanPath(path()), error);
+        // The lock of a live run keeps its folder; a link or a file in the folder's place has none.
+        const int folder = openat(home, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (folder >= 0 && flock(folder, LOCK_EX | LOCK_NB) != 0) {
+            setError(error, QDir::cleanPath(path()) + QStringLiteral(": in use by a running disk benchmark"));
+            removed = false;
+        } else {
+            removed = removeEntry(home, name.constData(), homeInfo.st_dev, 0, QDir::cleanPath(path()), error);
+        }
+        if (folder >= 0) {
+            close(folder);
+        }
     }
     close(home);
     return removed;
+}
+
+std::optional<WorkFolder::Claim> WorkFolder::claim(QString* error) const {
+    constexpr int kAttempts = 50;
+    const QByteArray name = QFile::encodeName(folderName);
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        if (!create(error)) {
+            return std::nullopt;
+        }
+        const int home = openHome(error);
+        if (home < 0) {
+            return std::nullopt;
+        }
+        const int folder = openat(home, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (folder < 0) {
+            close(home);
+            continue; // removed or replaced since create(): start again
+        }
+        if (flock(folder, LOCK_EX | LOCK_NB) == 0) {
+            // Still the folder at the name (a removal may have ended just before the lock was had)?
+            struct stat locked {};
+            struct stat named {};
+            const bool same = fstat(folder, &locked) == 0 &&
+                              fstatat(home, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+                              locked.st_dev == named.st_dev && locked.st_ino == named.st_ino;
+            close(home);
+            if (same) {
+                return Claim(folder);
+            }
+            close(folder);
+            continue;
+        }
+        close(folder);
+        close(home);
+        usleep(100 * 1000);
+    }
+    setError(error, QDir::cleanPath(path()) + QStringLiteral(": in use by another running disk benchmark"));
+    return std::nullopt;
+}
+
+void WorkFolder::removeLeftover(const QString& homePath) {
+    const WorkFolder folder(homePath);
+    if (!folder.exists()) {
+        return;
+    }
+    QString error;
+    if (folder.remove(&error)) {
+        qInfo().noquote() << "removed the work folder a stopped disk benchmark left:" << folder.path();
+    } else {
+        qInfo().noquote() << "work folder not removed:" << error;
+    }
+}
+
+WorkFolder::Claim::Claim(int fd)
+    : m_fd(fd) {}
+
+WorkFolder::Claim::Claim(Claim&& other) noexcept
+    : m_fd(std::exchange(other.m_fd, -1)) {}
+
+WorkFolder::Claim& WorkFolder::Claim::operator=(Claim&& other) noexcept {
+    if (this != &other) {
+        if (m_fd >= 0) {
+            close(m_fd);
+        }
+        m_fd = std::exchange(other.m_fd, -1);
+    }
+    return *this;
+}
+
+WorkFolder::Claim::~Claim() {
+    if (m_fd >= 0) {
+        close(m_fd);
+    }
 }
 
 } // namespace tarvik

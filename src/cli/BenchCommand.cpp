@@ -1,6 +1,8 @@
 #include "cli/BenchCommand.h"
 
+#include "api/ReplyWait.h"
 #include "bench/BenchmarkController.h"
+#include "bench/BenchmarkTexts.h"
 #include "bench/DiskRun.h"
 #include "bench/ScoreUpload.h"
 #include "cli/BenchOutput.h"
@@ -8,9 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QJsonDocument>
-#include <QPointer>
 #include <QTimer>
 
 #include <chrono>
@@ -24,9 +24,6 @@ namespace {
 
 constexpr int kBarWidth = 30;
 constexpr auto kPollInterval = std::chrono::milliseconds(100);
-// Longer than the HTTP client's own transfer time-out, which answers first.
-constexpr int kUploadWaitMilliseconds = 90000;
-constexpr int kDiskPhases = 8;
 
 volatile sig_atomic_t g_interrupted = 0;
 
@@ -67,18 +64,6 @@ struct Progress {
     bool operator==(const Progress&) const = default;
 };
 
-int stepsOf(BenchmarkKind kind) {
-    switch (kind) {
-    case BenchmarkKind::cpu:
-        return 4;
-    case BenchmarkKind::memory:
-        return 2;
-    case BenchmarkKind::disk:
-        return kDiskPhases;
-    }
-    return 1;
-}
-
 // Keeps what the runs report; the command's own thread reads it to draw the bar.
 class Collector final : public BenchmarkObserver {
 public:
@@ -113,9 +98,9 @@ public:
     // CPU and memory: the stage's start plus one per second, up to its cap; disk: by phases.
     Progress progress() const {
         std::lock_guard lock(m_mutex);
-        Progress progress{m_run, m_kind, 0, m_step, stepsOf(m_kind)};
+        Progress progress{m_run, m_kind, 0, m_step, benchmarkStepCount(m_kind)};
         if (m_kind == BenchmarkKind::disk) {
-            progress.value = m_step * 100 / kDiskPhases;
+            progress.value = m_step * 100 / kDiskRunSteps;
         } else if (m_stage) {
             const auto seconds =
                 std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - m_stageStarted)
@@ -205,39 +190,18 @@ void uploadAndWait(const RunOutcome& outcome, const UserDefaults& defaults, QTex
         err << label << "not sent, no event loop\n";
         return;
     }
-    struct Answer {
-        bool done = false;
-        QString text;
-    };
-    auto answer = std::make_shared<Answer>();
-    QEventLoop loop;
-    QPointer<QEventLoop> waiting(&loop);
-    const auto finish = [answer, waiting](const QString& text) {
-        answer->done = true;
-        answer->text = text;
-        if (waiting) {
-            waiting->quit();
+    bool sent = false;
+    const MDRequest::Reply reply = waitForReply([&](MDRequest::ReplyHandler handler) {
+        sent = sendScoreUpload(outcome, defaults, handler);
+        if (!sent) {
+            handler(MDRequest::Reply{});
         }
-    };
-    const bool sent = sendScoreUpload(
-        outcome, defaults, [finish] { finish(QStringLiteral("accepted by the server (code 1)")); },
-        [finish](int code, const QString& message) {
-            if (code == 500 && message == QStringLiteral("服务器异常")) {
-                finish(
-                    QStringLiteral("failed (500 服务器异常): the server could not be reached or gave no JSON answer"));
-            } else {
-                finish(QStringLiteral("refused by the server (code %1: \"%2\")").arg(code).arg(message));
-            }
-        });
+    });
     if (!sent) {
         err << label << "nothing to send\n";
         return;
     }
-    QTimer::singleShot(kUploadWaitMilliseconds, &loop, &QEventLoop::quit);
-    if (!answer->done) {
-        loop.exec();
-    }
-    err << label << (answer->done ? answer->text : QStringLiteral("no answer in time")) << '\n';
+    err << label << describeReply(reply) << '\n';
     err.flush();
 }
 

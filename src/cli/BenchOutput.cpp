@@ -1,16 +1,13 @@
 #include "cli/BenchOutput.h"
 
 #include "bench/BenchmarkReports.h"
+#include "bench/BenchmarkTexts.h"
 
 #include <QJsonArray>
 
 namespace tarvik::cli {
 
 namespace {
-
-// The disk table's row names, as the benchmark page shows them.
-const QStringList kDiskRows = {QStringLiteral("连续读写"), QStringLiteral("4K小文件"), QStringLiteral("4K64线程"),
-                               QStringLiteral("访问时间")};
 
 QJsonObject diskJson(const DiskResult& disk) {
     QJsonObject object;
@@ -26,7 +23,7 @@ QJsonObject diskJson(const DiskResult& disk) {
     figures.insert(QStringLiteral("write4k64Score"), disk.write4k64Score);
     object.insert(QStringLiteral("figures"), figures);
     QJsonObject table;
-    table.insert(QStringLiteral("rows"), QJsonArray::fromStringList(kDiskRows));
+    table.insert(QStringLiteral("rows"), QJsonArray::fromStringList(diskTableRowNames()));
     table.insert(QStringLiteral("write"), QJsonArray::fromStringList(disk.writeInfo));
     table.insert(QStringLiteral("read"), QJsonArray::fromStringList(disk.readInfo));
     object.insert(QStringLiteral("table"), table);
@@ -100,23 +97,24 @@ QJsonObject allTestJson(RunStatus status, const QString& reason, const std::vect
 
 void printBenchText(const RunOutcome& outcome, QTextStream& out) {
     if (outcome.cpu) {
-        out << "CPU成绩：" << formatScore(outcome.cpu->multiCoreScore) << '\n';
-        out << "单核成绩：" << formatScore(outcome.cpu->singleCoreScore) << '\n';
+        out << ScoreCaptions::cpuTotal() << formatScore(outcome.cpu->multiCoreScore) << '\n';
+        out << ScoreCaptions::cpuSingleCore() << formatScore(outcome.cpu->singleCoreScore) << '\n';
     }
     if (outcome.memory) {
-        out << "内存成绩：" << outcome.memory->score << '\n';
-        out << "内存频率：" << outcome.memory->memSpeed << '\n';
+        out << ScoreCaptions::memoryScore() << outcome.memory->score << '\n';
+        out << ScoreCaptions::memorySpeed() << outcome.memory->memSpeed << '\n';
         out << "read " << QString::asprintf("%.2f", outcome.memory->readFigure) << " GB/s, write "
             << QString::asprintf("%.2f", outcome.memory->writeFigure) << " GB/s\n";
     }
     if (outcome.disk) {
         const DiskResult& disk = *outcome.disk;
-        out << "综合成绩：" << disk.totalScore << '\n';
-        out << "写入成绩：" << disk.writeScore << '\n';
-        out << "读取成绩：" << disk.readScore << '\n';
-        for (int row = 0; row < kDiskRows.size(); ++row) {
-            out << kDiskRows[row] << "  写入 " << disk.writeInfo.value(row) << "  读取 " << disk.readInfo.value(row)
-                << '\n';
+        out << ScoreCaptions::diskTotal() << disk.totalScore << '\n';
+        out << ScoreCaptions::diskWrite() << disk.writeScore << '\n';
+        out << ScoreCaptions::diskRead() << disk.readScore << '\n';
+        const QStringList rows = diskTableRowNames();
+        for (int row = 0; row < rows.size(); ++row) {
+            out << rows[row] << "  " << diskWriteColumnTitle() << ' ' << disk.writeInfo.value(row) << "  "
+                << diskReadColumnTitle() << ' ' << disk.readInfo.value(row) << '\n';
         }
     }
 }

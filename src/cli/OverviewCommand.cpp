@@ -2,13 +2,13 @@
 
 #include "api/ApiConfig.h"
 #include "api/MDRequest.h"
-#include "api/UploadParameters.h"
+#include "api/ReplyWait.h"
 #include "cli/Options.h"
-#include "overview/HardwareKeys.h"
+#include "overview/DeviceReport.h"
 #include "overview/HardwareOverview.h"
+#include "util/StoredKeys.h"
 #include "util/UserDefaults.h"
 
-#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -17,42 +17,17 @@ namespace tarvik::cli {
 
 namespace {
 
-struct ReportAnswer {
-    bool success = false;
-    int code = 0;
-    QString message;
-};
-
-// The CLI has no window to keep responsive: it waits for the answer in a local event loop.
-ReportAnswer sendDeviceReport(const Parameters& parameters) {
-    ReportAnswer answer;
-    QEventLoop loop;
-    MDRequest::postConfig(
-        parameters,
-        [&] {
-            answer.success = true;
-            answer.code = 1;
-            loop.quit();
-        },
-        [&](int code, const QString& message) {
-            answer.code = code;
-            answer.message = message;
-            loop.quit();
-        });
-    loop.exec();
-    return answer;
-}
-
 QJsonObject storedKeys(const UserDefaults& defaults) {
     QJsonObject object;
-    for (const char* key : {keys::kCpuName, keys::kGpuName, keys::kMemName, keys::kHddName, keys::kMemSpeed}) {
-        if (defaults.contains(QLatin1String(key))) {
-            object.insert(QLatin1String(key), defaults.string(QLatin1String(key)));
+    for (const TextKey& key :
+         {StoredKeys::cpuName, StoredKeys::gpuName, StoredKeys::memName, StoredKeys::hddName, StoredKeys::memSpeed}) {
+        if (defaults.contains(key.name)) {
+            object.insert(key.name, readStored(defaults, key));
         }
     }
-    for (const char* key : {keys::kMemSize, keys::kMemChannel}) {
-        if (defaults.contains(QLatin1String(key))) {
-            object.insert(QLatin1String(key), defaults.integer(QLatin1String(key)));
+    for (const IntegerKey& key : {StoredKeys::memSize, StoredKeys::memChannel}) {
+        if (defaults.contains(key.name)) {
+            object.insert(key.name, readStored(defaults, key));
         }
     }
     return object;
@@ -86,9 +61,11 @@ int OverviewCommand::execute(const QStringList& arguments, Services& services, Q
     const HardwareOverview overview =
         loadHardwareOverview(*services.hardwareInfo, services.bundlePath, *services.defaults);
     const QList<HardwareRow> rows = hardwareRows(overview);
-    std::optional<ReportAnswer> answer;
+    std::optional<MDRequest::Reply> answer;
     if (sendReport) {
-        answer = sendDeviceReport(deviceReportParameters(*services.hardwareInfo, *services.defaults));
+        answer = waitForReply([&services](MDRequest::ReplyHandler handler) {
+            sendDeviceReport(*services.hardwareInfo, *services.defaults, std::move(handler));
+        });
     }
 
     if (json) {
@@ -106,13 +83,19 @@ int OverviewCommand::execute(const QStringList& arguments, Services& services, Q
         object.insert(QStringLiteral("stored"), storedKeys(*services.defaults));
         object.insert(QStringLiteral("defaultsFile"), services.defaults->filePath());
         if (answer) {
-            object.insert(QStringLiteral("report"), QJsonObject{{QStringLiteral("server"), apiBaseAddress()},
-                                                                {QStringLiteral("success"), answer->success},
-                                                                {QStringLiteral("code"), answer->code},
-                                                                {QStringLiteral("msg"), answer->message}});
+            QJsonObject report{{QStringLiteral("server"), apiBaseAddress()},
+                               {QStringLiteral("success"), answer->kind == MDRequest::Reply::Kind::accepted}};
+            if (answer->kind == MDRequest::Reply::Kind::failed) {
+                // No answer came: there is no code or message of the server's to show.
+                report.insert(QStringLiteral("error"), answer->message);
+            } else {
+                report.insert(QStringLiteral("code"), answer->code);
+                report.insert(QStringLiteral("msg"), answer->message);
+            }
+            object.insert(QStringLiteral("report"), report);
         }
         out << jsonText(object);
-        return answer && !answer->success ? 1 : 0;
+        return answer && answer->kind != MDRequest::Reply::Kind::accepted ? 1 : 0;
     }
     out << "Model: " << overview.machineModel << '\n';
     out << "OS: " << overview.osVersion << '\n';
@@ -120,14 +103,9 @@ int OverviewCommand::execute(const QStringList& arguments, Services& services, Q
         out << row.name << ": " << row.value << '\n';
     }
     if (answer) {
-        out << "Device report to " << apiBaseAddress() << ": ";
-        if (answer->success) {
-            out << "accepted (code 1)\n";
-        } else {
-            out << "refused, code " << answer->code << ", msg \"" << answer->message << "\"\n";
-        }
+        out << "Device report to " << apiBaseAddress() << ": " << describeReply(*answer) << '\n';
     }
-    return answer && !answer->success ? 1 : 0;
+    return answer && answer->kind != MDRequest::Reply::Kind::accepted ? 1 : 0;
 }
 
 } // namespace tarvik::cli

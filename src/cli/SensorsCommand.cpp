@@ -1,11 +1,14 @@
 #include "cli/SensorsCommand.h"
 
 #include "cli/Options.h"
+#include "smc/SMCKeyTableDriver.h"
 #include "smc/SensorReading.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <algorithm>
 
 namespace tarvik::cli {
 
@@ -17,6 +20,24 @@ struct SensorLine {
     TemperatureSensor sensor;
     double celsius = 0;
 };
+
+// Names on standard error each catalogue sensor the machine has but could not read just now.
+void reportUnreadable(const SMCDriver* driver, QTextStream& err) {
+    const auto* table = dynamic_cast<const SMCKeyTableDriver*>(driver);
+    if (table == nullptr) {
+        return;
+    }
+    for (const auto& [code, source] : table->unreadable()) {
+        const auto& all = TemperatureSensors::catalogue().all();
+        const auto sensor =
+            std::find_if(all.begin(), all.end(), [code = code](const TemperatureSensor& s) { return s.code == code; });
+        if (sensor == all.end()) {
+            continue;
+        }
+        err << "tarvik-cli sensors: skipped " << QString(sensor->name) << " (" << fourCharCodeText(code)
+            << "): " << source << " cannot be read now\n";
+    }
+}
 
 } // namespace
 
@@ -38,7 +59,19 @@ int SensorsCommand::execute(const QStringList& arguments, Services& services, QT
     }
     const bool json = flags->contains(QStringLiteral("--json"));
 
-    if (const auto error = SMCKit::open(services.openSMCDriver)) {
+    // The driver is kept to ask which sensors it passed over because they could not be read.
+    std::shared_ptr<SMCDriver> driver;
+    const SMCDriverOpener opener = [&services, &driver]() -> SMCExpected<std::shared_ptr<SMCDriver>> {
+        if (!services.openSMCDriver) {
+            return SMCError::driverNotFound();
+        }
+        auto opened = services.openSMCDriver();
+        if (opened.ok()) {
+            driver = *opened;
+        }
+        return opened;
+    };
+    if (const auto error = SMCKit::open(opener)) {
         err << "tarvik-cli sensors: cannot open the SMC: " << error->description() << '\n';
         return kSMCOpenFailureExitStatus;
     }
@@ -51,11 +84,16 @@ int SensorsCommand::execute(const QStringList& arguments, Services& services, QT
     for (const TemperatureSensor& sensor : *present) {
         const auto celsius = readTemperature(sensor);
         if (!celsius) {
+            // Present a moment ago, unreadable now: passed over like the probe passes it over.
+            if (celsius.error().kind() == SMCError::Case::keyNotFound) {
+                continue;
+            }
             err << "tarvik-cli sensors: " << celsius.error().description() << '\n';
             return kReadFailure;
         }
         sensors.push_back(SensorLine{sensor, *celsius});
     }
+    reportUnreadable(driver.get(), err);
     const QString bundle = services.bundlePath;
     const FanTick fans = readFanRows([bundle] { return fanToolReadings(bundle); });
     if (fans.error) {

@@ -1,10 +1,10 @@
 #include "overview/HardwareOverview.h"
 
-#include "overview/HardwareKeys.h"
 #include "overview/HardwareParsers.h"
 #include "util/Bundle.h"
 #include "util/CommandRunner.h"
 #include "util/Logging.h"
+#include "util/StoredKeys.h"
 #include "util/UserDefaults.h"
 
 #include <QRegularExpression>
@@ -70,8 +70,19 @@ QString smartctlReport(const QString& bundlePath) {
     return output;
 }
 
+std::optional<QString> diskModelOfReport(const QString& report) {
+    const auto identity = parseSmartctlIdentity(report);
+    if (!identity) {
+        return std::nullopt;
+    }
+    if (identity->deviceClass == SmartctlIdentity::DeviceClass::ata) {
+        qCDebug(lcOverview).noquote() << identity->model;
+    }
+    return identity->model;
+}
+
 std::optional<QString> diskModel(const QString& bundlePath) {
-    return diskModelFromSmartctl(smartctlReport(bundlePath));
+    return diskModelOfReport(smartctlReport(bundlePath));
 }
 
 HardwareOverview identifyHardware(HardwareInfoSource& source, const QString& bundlePath) {
@@ -95,21 +106,21 @@ HardwareOverview identifyHardware(HardwareInfoSource& source, const QString& bun
     }
     overview.displayNames = source.displayNames();
     overview.diskReport = smartctlReport(bundlePath);
-    overview.diskModel = diskModelFromSmartctl(overview.diskReport);
+    overview.diskModel = diskModelOfReport(overview.diskReport);
     return overview;
 }
 
 void storeHardwareKeys(const HardwareOverview& overview, UserDefaults& defaults) {
-    defaults.setString(QLatin1String(keys::kCpuName), overview.processor);
+    writeStored(defaults, StoredKeys::cpuName, overview.processor);
     if (const auto graphics = reportedGraphicsName(overview.graphicsNames)) {
-        defaults.setString(QLatin1String(keys::kGpuName), *graphics);
+        writeStored(defaults, StoredKeys::gpuName, *graphics);
     }
-    defaults.setInteger(QLatin1String(keys::kMemSize), overview.memory.totalSize);
-    defaults.setInteger(QLatin1String(keys::kMemChannel), overview.memory.moduleCount);
-    defaults.setString(QLatin1String(keys::kMemName), overview.memory.rowText);
-    defaults.setString(QLatin1String(keys::kMemSpeed), overview.memory.speed);
+    writeStored(defaults, StoredKeys::memSize, overview.memory.totalSize);
+    writeStored(defaults, StoredKeys::memChannel, overview.memory.moduleCount);
+    writeStored(defaults, StoredKeys::memName, overview.memory.rowText);
+    writeStored(defaults, StoredKeys::memSpeed, overview.memory.speed);
     if (overview.diskModel) {
-        defaults.setString(QLatin1String(keys::kHddName), *overview.diskModel);
+        writeStored(defaults, StoredKeys::hddName, *overview.diskModel);
     }
 }
 

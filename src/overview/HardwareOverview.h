@@ -52,6 +52,8 @@ std::optional<QString> reportedGraphicsName(const QStringList& graphicsNames);
 
 // The output of the bundle's smartctl tool for the system disk ("-a disk0"); it goes to the log.
 QString smartctlReport(const QString& bundlePath);
+// The disk model a smartctl report names (the log gets the model line of ATA disks).
+std::optional<QString> diskModelOfReport(const QString& report);
 // The system disk's model, read with the bundle's smartctl tool ("-a disk0"); the tool's whole
 // output goes to the log. Nothing when the tool prints no model line.
 std::optional<QString> diskModel(const QString& bundlePath);

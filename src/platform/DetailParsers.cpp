@@ -82,16 +82,6 @@ std::optional<EdidDetails> parseEdidDetails(const QByteArray& edid) {
     }
     const auto byte = [&edid](int offset) { return static_cast<quint8>(edid.at(offset)); };
     EdidDetails details;
-    // Three letters of five bits each, 1 = "A", big-endian in bytes 8 and 9.
-    const quint16 maker = static_cast<quint16>((byte(8) << 8) | byte(9));
-    for (const int shift : {10, 5, 0}) {
-        const int letter = (maker >> shift) & 0x1F;
-        if (letter < 1 || letter > 26) {
-            details.makerId.clear();
-            break;
-        }
-        details.makerId += QChar(u'A' + letter - 1);
-    }
     details.widthCentimetres = byte(21);
     details.heightCentimetres = byte(22);
     // The first detailed timing descriptor is the preferred mode when its pixel clock is not 0.
@@ -109,17 +99,6 @@ std::optional<EdidDetails> parseEdidDetails(const QByteArray& edid) {
         }
     }
     return details;
-}
-
-QHash<QString, QString> parsePnpIds(const QByteArray& text) {
-    QHash<QString, QString> ids;
-    for (const QByteArray& line : text.split('\n')) {
-        const qsizetype tab = line.indexOf('\t');
-        if (tab == 3) {
-            ids.insert(QString::fromLatin1(line.left(3)), QString::fromUtf8(line.mid(4)).trimmed());
-        }
-    }
-    return ids;
 }
 
 DiskDetails parseSmartctlDetails(const QString& report) {

@@ -3,7 +3,6 @@
 #include "platform/ComponentDetails.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QString>
 
 #include <optional>
@@ -17,10 +16,9 @@ namespace tarvik {
 // on ARM) and the mean "cpu MHz" of /proc/cpuinfo.
 ProcessorDetails parseCpuinfoDetails(const QByteArray& cpuinfo);
 
-// What an EDID base block says beyond the product name: the maker's three-letter PNP id, the image
-// size in centimetres and the preferred (first detailed) timing. Nothing for a block that is not EDID.
+// What an EDID base block says beyond its identity (parseEdidIdentity): the image size in
+// centimetres and the preferred (first detailed) timing. Nothing for a block that is not EDID.
 struct EdidDetails {
-    QString makerId;
     int widthCentimetres = 0;
     int heightCentimetres = 0;
     int widthPixels = 0;
@@ -28,9 +26,6 @@ struct EdidDetails {
     std::optional<double> refreshHertz;
 };
 std::optional<EdidDetails> parseEdidDetails(const QByteArray& edid);
-
-// The PNP id database (hwdata's pnp.ids: "DEL\tDell Inc." per line): id to maker name.
-QHash<QString, QString> parsePnpIds(const QByteArray& text);
 
 // Capacity, interface, health and temperature of a `smartctl -a` report, for NVMe, SATA and SCSI
 // disks (the model is the hardware overview's). Fields the report lacks stay empty.

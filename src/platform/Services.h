@@ -5,8 +5,8 @@
 #include "platform/HardwareInfo.h"
 #include "platform/MemoryInfo.h"
 #include "platform/ProcessorTicks.h"
-#include "platform/SMCDriver.h"
 #include "platform/Sysroot.h"
+#include "smc/SMCDriver.h"
 
 #include <QString>
 

@@ -21,9 +21,15 @@ public:
     QString root() const { return m_root; }
     // The path of an absolute system path below the root.
     QString path(const QString& absolutePath) const;
-    // A whole (small) file, or nothing when it cannot be read.
-    std::optional<QByteArray> readFile(const QString& absolutePath) const;
-    // The first line of a file with surrounding white space removed, or nothing.
+    // How much a read takes at most, by the kind of file: a sysfs or configuration value, or a
+    // table (procfs tables, EDID blocks, SMBIOS tables).
+    static constexpr qint64 kValueLimit = 64 * 1024;
+    static constexpr qint64 kTableLimit = 4 * 1024 * 1024;
+
+    // A whole regular file of at most `limit` bytes, or nothing when it cannot be read: missing,
+    // not a regular file (a device, a pipe), failing as it is read (EIO), or longer than `limit`.
+    std::optional<QByteArray> readFile(const QString& absolutePath, qint64 limit = kValueLimit) const;
+    // The first line of a value file with surrounding white space removed, or nothing.
     std::optional<QString> readLine(const QString& absolutePath) const;
 
 private:

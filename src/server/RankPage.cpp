@@ -1,5 +1,7 @@
 #include "server/RankPage.h"
 
+#include "server/NameText.h"
+
 namespace tarvik::server {
 
 namespace {
@@ -49,7 +51,7 @@ struct Board {
 // of the narrow columns: "Intel(R) Core(TM) i7-8700B CPU @ 3.20GHz" shows as
 // "Intel Core i7-8700B @ 3.20GHz". The full name stays in the cell's tooltip.
 QString displayName(const QString& name) {
-    QString shown = name;
+    QString shown = cleanName(name);
     shown.remove(QStringLiteral("(R)"), Qt::CaseInsensitive);
     shown.remove(QStringLiteral("(TM)"), Qt::CaseInsensitive);
     shown.replace(QStringLiteral(" CPU @ "), QStringLiteral(" @ "));
@@ -69,7 +71,9 @@ void appendBoard(QString& html, const Board& board) {
     const int count = std::min<qsizetype>(board.length, board.entries->size());
     for (int i = 0; i < count; ++i) {
         const RankEntry& entry = board.entries->at(i);
-        const QString full = escapeHtml(entry.processor.isEmpty() ? QStringLiteral("Unknow") : entry.processor);
+        // Names are cleaned as they arrive; rows stored before that are cleaned here.
+        const QString full =
+            escapeHtml(entry.processor.isEmpty() ? QStringLiteral("Unknow") : cleanName(entry.processor));
         const QString shown = escapeHtml(displayName(entry.processor));
         // Concatenated, not arg()-chained: a client's text may itself contain "%1".
         html += QStringLiteral("<tr><td class=\"rank\">") + QString::number(i + 1) +

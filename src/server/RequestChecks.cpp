@@ -1,7 +1,10 @@
 #include "server/RequestChecks.h"
 
+#include "api/BodySignature.h"
+#include "server/NameText.h"
 #include "util/Utf8.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
@@ -114,7 +117,8 @@ public:
             return {};
         }
         const QString& value = it.value();
-        if (value.size() < minLength || value.size() > maxLength) {
+        const qsizetype length = shape == Shape::Name ? characterCount(value) : value.size();
+        if (length < minLength || length > maxLength) {
             refuse(minLength == maxLength
                        ? QStringLiteral("field \"%1\" must have %2 characters").arg(name).arg(minLength)
                        : QStringLiteral("field \"%1\" must have %2 to %3 characters")
@@ -135,6 +139,23 @@ public:
     qint64 number(const char* key, int maxDigits = kMaxScoreDigits) {
         const QString digits = text(key, Shape::Digits, 1, maxDigits);
         return m_refused ? 0 : digits.toLongLong();
+    }
+
+    std::optional<qint64> optionalNumber(const char* key) {
+        return has(key) ? std::optional<qint64>(number(key)) : std::nullopt;
+    }
+
+    // A non-negative decimal figure such as "20.5"; nothing when absent.
+    std::optional<double> optionalFigure(const char* key) {
+        if (!has(key)) {
+            return std::nullopt;
+        }
+        const QString value = text(key, Shape::Printable, 1, 24);
+        static const QRegularExpression decimal(QStringLiteral("^[0-9]{1,12}(\\.[0-9]{1,9})?$"));
+        if (!m_refused && !decimal.match(value).hasMatch()) {
+            refuse(QStringLiteral("field \"%1\" must be a decimal number").arg(QString::fromLatin1(key)));
+        }
+        return m_refused ? std::nullopt : std::optional<double>(value.toDouble());
     }
 
     bool has(const char* key) const { return m_fields.contains(QString::fromLatin1(key)); }
@@ -223,11 +244,20 @@ std::optional<Refused> RequestChecker::checkSigned(const Parameters& fields, con
     envelope.username = reader.text("username", Shape::Name, 0, 64, false);
     reader.text("fr", Shape::Printable, 0, 32, false);
     const QString sign = reader.text("sign", Shape::Hex, 32, 32);
+    envelope.grade = reader.text("grade", Shape::Printable, 0, 16, false).toLower();
+    const QString publicKey = reader.text(kPublicKeyField, Shape::Hex, 2 * kPublicKeyBytes, 2 * kPublicKeyBytes, false);
+    reader.text(kBodySignatureField, Shape::Hex, 2 * kBodySignatureBytes, 2 * kBodySignatureBytes, false);
     if (reader.refused()) {
         return reader.refused();
     }
     if (envelope.userid.isEmpty()) {
         envelope.userid = QStringLiteral("0");
+    }
+    envelope.username = cleanName(envelope.username);
+    envelope.publicKey = QByteArray::fromHex(publicKey.toLatin1());
+    envelope.bodySigned = reader.has(kBodySignatureField);
+    if (envelope.bodySigned && envelope.publicKey.isEmpty()) {
+        return Refused{Refusal::Malformed, QStringLiteral("a body signature needs the device's public key")};
     }
 
     Parameters signedPart;
@@ -259,19 +289,21 @@ std::variant<DeviceReport, Refused> RequestChecker::checkDeviceReport(const Para
     if (auto refused = checkSigned(fields, kDeviceReportSigned, now, report.envelope)) {
         return *refused;
     }
+    for (QString* name : {&report.cpu, &report.mbid, &report.video, &report.memory, &report.display, &report.hdisk}) {
+        *name = cleanName(*name);
+    }
     return report;
 }
 
 std::variant<ScoreUpload, Refused> RequestChecker::checkScoreUpload(const Parameters& fields, qint64 now) const {
     FieldReader reader(fields);
     const QString type = reader.text("type", Shape::Digits, 1, 1);
-    const QString cpuname = reader.text("cpuname", Shape::Name, 0, kMaxNameLength);
+    const QString cpuname = cleanName(reader.text("cpuname", Shape::Name, 0, kMaxNameLength));
     ScoreUpload upload;
     if (type == QLatin1String("1") && reader.has("cpuscore")) {
-        if (reader.has("singlecore")) {
-            reader.refuse(QStringLiteral("an upload carries either \"singlecore\" or \"cpuscore\", not both"));
-        }
         AllTestUpload allTest;
+        allTest.singlecore = reader.optionalNumber("singlecore");
+        allTest.totalscore = reader.optionalNumber("totalscore");
         allTest.cpuname = cpuname;
         allTest.cpuscore = reader.number("cpuscore");
         allTest.videoscore = reader.number("videoscore");
@@ -290,6 +322,8 @@ std::variant<ScoreUpload, Refused> RequestChecker::checkScoreUpload(const Parame
         memory.totalscore = reader.number("totalscore");
         memory.size = reader.number("size");
         memory.channel = reader.number("channel");
+        memory.readFigure = reader.optionalFigure("memread");
+        memory.writeFigure = reader.optionalFigure("memwrite");
         upload = memory;
     } else {
         reader.refuse(QStringLiteral("field \"type\" must be 1 or 2"));

@@ -18,6 +18,13 @@ enum class Refusal {
     Replayed = 5,
     TooLarge = 6,
     StorageFailed = 7,
+    // The result cannot be: its figures contradict each other or pass physical bounds.
+    Implausible = 8,
+    RateLimited = 9,
+    // No whole-body signature, or one by another key than the one bound to the device.
+    Unsigned = 10,
+    KeyMismatch = 11,
+    Unavailable = 12,
 };
 
 struct Refused {
@@ -30,8 +37,10 @@ struct Refused {
 // the whole body.
 std::variant<Parameters, Refused> parseFormBody(const QByteArray& body, int maxFields = 32);
 
-// Checks requests before anything is stored: field presence, lengths and number formats, the
-// signature over the signed subset, and the request time against the server's clock. Nonce
+// Checks requests before anything is stored: field presence, lengths (names in characters) and
+// number formats, the MD5 signature over the signed subset, and the request time against the
+// server's clock; names come out without format control characters. The whole-body signature and
+// the device's key are checked by the request handler, which knows the path and the store. Nonce
 // replays are caught by the store, atomically with the write.
 class RequestChecker final {
 public:

@@ -1,33 +1,20 @@
 #pragma once
 
-#include "api/Common.h"
+#include "server/RequestHandler.h"
 #include "server/ScoreStore.h"
+#include "server/ServerSettings.h"
 
 #include <QString>
 
-#include <cstddef>
-#include <functional>
 #include <memory>
 #include <optional>
 
 namespace tarvik::server {
 
-struct ServerSettings {
-    // The signing literals; never logged.
-    SigningKeys keys = SigningKeys::fromEnvironment();
-    // How far a request's "time" may be from the server's clock, either way.
-    qint64 timeWindowSeconds = 300;
-    std::size_t maxBodyBytes = 64 * 1024;
-    // Worker threads: each serves one connection at a time.
-    int threads = 32;
-};
+class HttpTransport;
 
-// Receives one line per request (no secrets in it); called from the worker threads, one call at
-// a time.
-using LogSink = std::function<void(const QString& line)>;
-
-// The scoring server: the device report and score endpoints and the two ranking pages, served by
-// a pool of worker threads over one store.
+// The scoring server: the request handler (device report, score endpoints, ranking pages,
+// quarantine list) behind the event-driven HTTP transport, over one store.
 class ScoringServer final {
 public:
     ScoringServer(ScoreStore& store, ServerSettings settings, LogSink log);
@@ -38,14 +25,19 @@ public:
 
     // Binds the listening socket; port 0 takes a free port. The bound port, or nothing.
     std::optional<int> bind(const QString& host, int port);
-    // Serves on its own thread until stop(); false when not bound.
+    // Serves on its own threads until stop(); false when not bound.
     bool start();
     // Stops accepting, lets the requests in progress finish, and joins the threads.
     void stop();
 
+    // For adding routes before start().
+    RequestHandler& handler() { return *m_handler; }
+    // Connections open right now.
+    int connectionCount() const;
+
 private:
-    class Impl;
-    std::unique_ptr<Impl> m_impl;
+    std::unique_ptr<RequestHandler> m_handler;
+    std::unique_ptr<HttpTransport> m_transport;
 };
 
 } // namespace tarvik::server

@@ -37,7 +37,7 @@ QString defaultDatabasePath() {
 
 ServerOptions defaultServerOptions() {
     const QUrl base(QString::fromLatin1(kDefaultApiBase));
-    return ServerOptions{base.host(), base.port(80), defaultDatabasePath(), false};
+    return ServerOptions{base.host(), base.port(80), defaultDatabasePath(), false, false};
 }
 
 std::optional<ServerOptions> parseServerOptions(const QStringList& arguments, QString* error) {
@@ -46,6 +46,10 @@ std::optional<ServerOptions> parseServerOptions(const QStringList& arguments, QS
         const QString& argument = arguments[i];
         if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
             options.help = true;
+            continue;
+        }
+        if (argument == QLatin1String("--accept-unsigned")) {
+            options.acceptUnsigned = true;
             continue;
         }
         if (argument != QLatin1String("--listen") && argument != QLatin1String("--db")) {
@@ -73,10 +77,14 @@ std::optional<ServerOptions> parseServerOptions(const QStringList& arguments, QS
 
 QString serverUsage() {
     const ServerOptions defaults = defaultServerOptions();
-    return QStringLiteral("Usage: tarvik-server [--listen HOST:PORT] [--db PATH]\n"
+    return QStringLiteral("Usage: tarvik-server [--listen HOST:PORT] [--db PATH] [--accept-unsigned]\n"
                           "  --listen HOST:PORT  address to serve on (default %1:%2; port 0 takes a free port)\n"
                           "  --db PATH           SQLite database file, created when missing (default %3)\n"
-                          "Environment: TARVIK_SIGN_PREFIX, TARVIK_SIGN_SUFFIX (the signing literals).\n"
+                          "  --accept-unsigned   take requests without a device signature from devices with no\n"
+                          "                      key bound (older clients); they are stored and never ranked\n"
+                          "Environment: TARVIK_SIGN_PREFIX, TARVIK_SIGN_SUFFIX (the signing literals);\n"
+                          "TARVIK_ADMIN_TOKEN (the operator's token for GET /admin/quarantine, sent as\n"
+                          "\"Authorization: Bearer TOKEN\"; unset turns the list off).\n"
                           "Stops cleanly on SIGINT or SIGTERM.\n")
         .arg(defaults.host)
         .arg(defaults.port)

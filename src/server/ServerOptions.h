@@ -13,6 +13,8 @@ struct ServerOptions {
     int port = 0;
     QString databasePath;
     bool help = false;
+    // Take requests without a device signature (old clients); they are stored, never ranked.
+    bool acceptUnsigned = false;
 };
 
 // The default database file: $XDG_DATA_HOME/Tarvik/scores.sqlite, ~/.local/share when unset.

@@ -44,13 +44,33 @@ const char* const kMigrations[] = {
         time INTEGER NOT NULL, received_at INTEGER NOT NULL);
     CREATE INDEX alltest_scores_by_device ON alltest_scores (uuid);
     )sql",
+    // Device keys and the server's judgement of each result. Results stored before keys existed
+    // were signed with the shared literals only, so they stay out of the boards.
+    R"sql(
+    CREATE TABLE device_keys (uuid TEXT PRIMARY KEY NOT NULL, public_key BLOB NOT NULL, bound_at INTEGER NOT NULL);
+    ALTER TABLE cpu_scores ADD COLUMN ranked INTEGER NOT NULL DEFAULT 0;
+    ALTER TABLE cpu_scores ADD COLUMN quarantine_reason TEXT NOT NULL DEFAULT '';
+    ALTER TABLE cpu_scores ADD COLUMN grade TEXT NOT NULL DEFAULT '';
+    ALTER TABLE memory_scores ADD COLUMN ranked INTEGER NOT NULL DEFAULT 0;
+    ALTER TABLE memory_scores ADD COLUMN quarantine_reason TEXT NOT NULL DEFAULT '';
+    ALTER TABLE memory_scores ADD COLUMN grade TEXT NOT NULL DEFAULT '';
+    ALTER TABLE alltest_scores ADD COLUMN ranked INTEGER NOT NULL DEFAULT 0;
+    ALTER TABLE alltest_scores ADD COLUMN quarantine_reason TEXT NOT NULL DEFAULT '';
+    ALTER TABLE alltest_scores ADD COLUMN grade TEXT NOT NULL DEFAULT '';
+    CREATE INDEX cpu_scores_by_model ON cpu_scores (cpuname, ranked);
+    CREATE INDEX memory_scores_by_model ON memory_scores (cpuname, ranked);
+    CREATE INDEX alltest_scores_by_model ON alltest_scores (cpuname, ranked);
+    CREATE INDEX cpu_scores_quarantined ON cpu_scores (id) WHERE quarantine_reason <> '';
+    CREATE INDEX memory_scores_quarantined ON memory_scores (id) WHERE quarantine_reason <> '';
+    CREATE INDEX alltest_scores_quarantined ON alltest_scores (id) WHERE quarantine_reason <> '';
+    )sql",
 };
 constexpr int kSchemaVersion = sizeof(kMigrations) / sizeof(kMigrations[0]);
 
 // The best result per device of one board, named by the device's report where there is one.
 #define TARVIK_BOARD_SQL(table, expression)                                                                            \
     "SELECT COALESCE(NULLIF(d.cpu, ''), b.cpuname), b.best FROM "                                                      \
-    "(SELECT uuid, cpuname, MAX(" expression ") AS best FROM " table " GROUP BY uuid) AS b "                           \
+    "(SELECT uuid, cpuname, MAX(" expression ") AS best FROM " table " WHERE ranked = 1 GROUP BY uuid) AS b "          \
     "LEFT JOIN devices AS d ON d.uuid = b.uuid ORDER BY b.best DESC, b.uuid LIMIT ?1"
 
 const char kBoardAllTest[] = TARVIK_BOARD_SQL("alltest_scores", "cpuscore + videoscore + memoryscore + diskscore");
@@ -60,6 +80,32 @@ const char kBoardMemory[] = TARVIK_BOARD_SQL("memory_scores", "totalscore");
 const char kBoardDisk[] = TARVIK_BOARD_SQL("alltest_scores", "diskscore");
 #undef TARVIK_BOARD_SQL
 
+// A model's ranked results on one board, each device's best among the model's latest 5,000
+// results: the cost of a look stays bounded however many results a popular model gathers.
+#define TARVIK_MODEL_SQL(table, expression)                                                                            \
+    "SELECT MAX(figure) FROM (SELECT uuid, " expression " AS figure FROM " table                                       \
+    " WHERE cpuname = ?1 AND ranked = 1 ORDER BY id DESC LIMIT 5000) GROUP BY uuid LIMIT ?2"
+
+const char kModelAllTest[] = TARVIK_MODEL_SQL("alltest_scores", "cpuscore + videoscore + memoryscore + diskscore");
+const char kModelCpuMulti[] = TARVIK_MODEL_SQL("cpu_scores", "totalscore");
+const char kModelCpuSingle[] = TARVIK_MODEL_SQL("cpu_scores", "singlecore");
+const char kModelMemory[] = TARVIK_MODEL_SQL("memory_scores", "totalscore");
+const char kModelDisk[] = TARVIK_MODEL_SQL("alltest_scores", "diskscore");
+#undef TARVIK_MODEL_SQL
+
+const char kQuarantined[] =
+    "SELECT * FROM ("
+    "SELECT id, 'cpu', uuid, cpuname, totalscore, quarantine_reason, grade, received_at FROM cpu_scores "
+    "WHERE quarantine_reason <> '' UNION ALL "
+    "SELECT id, 'memory', uuid, cpuname, totalscore, quarantine_reason, grade, received_at FROM memory_scores "
+    "WHERE quarantine_reason <> '' UNION ALL "
+    "SELECT id, 'alltest', uuid, cpuname, cpuscore + videoscore + memoryscore + diskscore, quarantine_reason, grade, "
+    "received_at FROM alltest_scores WHERE quarantine_reason <> '') "
+    "ORDER BY 8 DESC, 1 DESC LIMIT ?1";
+const char kSelectKey[] = "SELECT public_key FROM device_keys WHERE uuid = ?1";
+const char kBindKey[] = "INSERT INTO device_keys (uuid, public_key, bound_at) VALUES (?1, ?2, ?3) "
+                        "ON CONFLICT (uuid) DO NOTHING";
+
 const char kInsertNonce[] = "INSERT INTO nonces (nonce, time) VALUES (?1, ?2)";
 const char kUpsertDevice[] =
     "INSERT INTO devices (uuid, cpu, mbid, video, memory, display, hdisk, ver, userid, username, reported_at) "
@@ -67,16 +113,20 @@ const char kUpsertDevice[] =
     "cpu = excluded.cpu, mbid = excluded.mbid, video = excluded.video, memory = excluded.memory, "
     "display = excluded.display, hdisk = excluded.hdisk, ver = excluded.ver, userid = excluded.userid, "
     "username = excluded.username, reported_at = excluded.reported_at";
-const char kInsertCpu[] = "INSERT INTO cpu_scores (uuid, ver, userid, username, time, received_at, cpuname, "
-                          "singlecore, totalscore) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)";
-const char kInsertMemory[] = "INSERT INTO memory_scores (uuid, ver, userid, username, time, received_at, cpuname, "
-                             "totalscore, size, channel) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)";
-const char kInsertAllTest[] = "INSERT INTO alltest_scores (uuid, ver, userid, username, time, received_at, cpuname, "
-                              "cpuscore, videoscore, memoryscore, diskscore) "
-                              "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)";
+const char kInsertCpu[] =
+    "INSERT INTO cpu_scores (uuid, ver, userid, username, time, received_at, ranked, quarantine_reason, grade, "
+    "cpuname, singlecore, totalscore) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)";
+const char kInsertMemory[] =
+    "INSERT INTO memory_scores (uuid, ver, userid, username, time, received_at, ranked, quarantine_reason, grade, "
+    "cpuname, totalscore, size, channel) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)";
+const char kInsertAllTest[] =
+    "INSERT INTO alltest_scores (uuid, ver, userid, username, time, received_at, ranked, quarantine_reason, grade, "
+    "cpuname, cpuscore, videoscore, memoryscore, diskscore) "
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)";
 const char kForgetNonces[] = "DELETE FROM nonces WHERE time < ?1";
-const char kCountDevices[] = "SELECT COUNT(*) FROM (SELECT uuid FROM cpu_scores UNION SELECT uuid FROM "
-                             "memory_scores UNION SELECT uuid FROM alltest_scores)";
+const char kCountDevices[] =
+    "SELECT COUNT(*) FROM (SELECT uuid FROM cpu_scores WHERE ranked = 1 UNION SELECT uuid FROM "
+    "memory_scores WHERE ranked = 1 UNION SELECT uuid FROM alltest_scores WHERE ranked = 1)";
 const char kCounts[] = "SELECT (SELECT COUNT(*) FROM devices), (SELECT COUNT(*) FROM cpu_scores), "
                        "(SELECT COUNT(*) FROM memory_scores), (SELECT COUNT(*) FROM alltest_scores), "
                        "(SELECT COUNT(*) FROM nonces)";
@@ -100,6 +150,10 @@ public:
         note(sqlite3_bind_text(m_statement, ++m_index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT));
         return *this;
     }
+    Use& blob(const QByteArray& value) {
+        note(sqlite3_bind_blob(m_statement, ++m_index, value.constData(), int(value.size()), SQLITE_TRANSIENT));
+        return *this;
+    }
     Use& integer(qint64 value) {
         note(sqlite3_bind_int64(m_statement, ++m_index, value));
         return *this;
@@ -111,6 +165,10 @@ public:
                                  sqlite3_column_bytes(m_statement, column));
     }
     qint64 integerAt(int column) const { return sqlite3_column_int64(m_statement, column); }
+    QByteArray blobAt(int column) const {
+        return QByteArray(static_cast<const char*>(sqlite3_column_blob(m_statement, column)),
+                          sqlite3_column_bytes(m_statement, column));
+    }
 
 private:
     void note(int rc) { m_ok = m_ok && rc == SQLITE_OK; }
@@ -254,13 +312,26 @@ template <typename Insert> StoreResult storeWithNonce(Connection& db, const Enve
 }
 
 // Binds the columns every score table starts with.
-Use& bindEnvelope(Use& use, const Envelope& envelope, qint64 receivedAt) {
+Use& bindEnvelope(Use& use, const Envelope& envelope, const ResultStanding& standing, qint64 receivedAt) {
     return use.text(envelope.uuid)
         .text(envelope.ver)
         .text(envelope.userid)
         .text(envelope.username)
         .integer(envelope.time)
-        .integer(receivedAt);
+        .integer(receivedAt)
+        .integer(standing.ranked ? 1 : 0)
+        .text(standing.quarantineReason)
+        .text(envelope.grade);
+}
+
+KeyLookup readKey(Connection& db, const QString& uuid) {
+    Use use(db.statement(kSelectKey));
+    use.text(uuid);
+    const int rc = use.step();
+    if (rc == SQLITE_ROW) {
+        return KeyLookup{true, use.blobAt(0)};
+    }
+    return KeyLookup{rc == SQLITE_DONE, {}};
 }
 
 bool readBoard(Connection& db, const char* sql, int limit, QList<RankEntry>& board) {
@@ -323,13 +394,13 @@ StoreResult SqliteStore::storeDeviceReport(const DeviceReport& report, qint64 re
     });
 }
 
-StoreResult SqliteStore::storeScore(const ScoreUpload& upload, qint64 receivedAt) {
+StoreResult SqliteStore::storeScore(const ScoreUpload& upload, qint64 receivedAt, const ResultStanding& standing) {
     const Envelope& envelope =
         std::visit([](const auto& record) -> const Envelope& { return record.envelope; }, upload);
     return storeWithNonce(*m_writer, envelope, [&](Connection& db) {
         if (const auto* cpu = std::get_if<CpuUpload>(&upload)) {
             Use use(db.statement(kInsertCpu));
-            bindEnvelope(use, envelope, receivedAt)
+            bindEnvelope(use, envelope, standing, receivedAt)
                 .text(cpu->cpuname)
                 .integer(cpu->singlecore)
                 .integer(cpu->totalscore);
@@ -337,7 +408,7 @@ StoreResult SqliteStore::storeScore(const ScoreUpload& upload, qint64 receivedAt
         }
         if (const auto* memory = std::get_if<MemoryUpload>(&upload)) {
             Use use(db.statement(kInsertMemory));
-            bindEnvelope(use, envelope, receivedAt)
+            bindEnvelope(use, envelope, standing, receivedAt)
                 .text(memory->cpuname)
                 .integer(memory->totalscore)
                 .integer(memory->size)
@@ -346,7 +417,7 @@ StoreResult SqliteStore::storeScore(const ScoreUpload& upload, qint64 receivedAt
         }
         const auto& all = std::get<AllTestUpload>(upload);
         Use use(db.statement(kInsertAllTest));
-        bindEnvelope(use, envelope, receivedAt)
+        bindEnvelope(use, envelope, standing, receivedAt)
             .text(all.cpuname)
             .integer(all.cpuscore)
             .integer(all.videoscore)
@@ -354,6 +425,80 @@ StoreResult SqliteStore::storeScore(const ScoreUpload& upload, qint64 receivedAt
             .integer(all.diskscore);
         return use.step();
     });
+}
+
+KeyLookup SqliteStore::deviceKey(const QString& uuid) {
+    std::lock_guard lock(m_reader->mutex);
+    const KeyLookup found = readKey(*m_reader, uuid);
+    if (!found.ok) {
+        m_reader->warn();
+    }
+    return found;
+}
+
+KeyLookup SqliteStore::bindDeviceKey(const QString& uuid, const QByteArray& key, qint64 boundAt) {
+    std::lock_guard lock(m_writer->mutex);
+    Connection& db = *m_writer;
+    if (Use(db.statement(kBindKey)).text(uuid).blob(key).integer(boundAt).step() != SQLITE_DONE) {
+        db.warn();
+        return {};
+    }
+    const KeyLookup bound = readKey(db, uuid);
+    if (!bound.ok) {
+        db.warn();
+    }
+    return bound;
+}
+
+std::optional<ModelSample> SqliteStore::modelSample(Board board, const QString& cpuname, int limit) {
+    const char* sql = nullptr;
+    switch (board) {
+    case Board::Overall:
+        sql = kModelAllTest;
+        break;
+    case Board::CpuMulti:
+        sql = kModelCpuMulti;
+        break;
+    case Board::CpuSingle:
+        sql = kModelCpuSingle;
+        break;
+    case Board::Memory:
+        sql = kModelMemory;
+        break;
+    case Board::Disk:
+        sql = kModelDisk;
+        break;
+    }
+    std::lock_guard lock(m_reader->mutex);
+    Use use(m_reader->statement(sql));
+    use.text(cpuname).integer(limit);
+    ModelSample sample;
+    int rc;
+    while ((rc = use.step()) == SQLITE_ROW) {
+        sample.scores.append(use.integerAt(0));
+    }
+    if (rc != SQLITE_DONE) {
+        m_reader->warn();
+        return std::nullopt;
+    }
+    return sample;
+}
+
+std::optional<QList<QuarantinedResult>> SqliteStore::quarantined(int limit) {
+    std::lock_guard lock(m_reader->mutex);
+    Use use(m_reader->statement(kQuarantined));
+    use.integer(limit);
+    QList<QuarantinedResult> list;
+    int rc;
+    while ((rc = use.step()) == SQLITE_ROW) {
+        list.append(QuarantinedResult{use.integerAt(0), use.textAt(1), use.textAt(2), use.textAt(3), use.integerAt(4),
+                                      use.textAt(5), use.textAt(6), use.integerAt(7)});
+    }
+    if (rc != SQLITE_DONE) {
+        m_reader->warn();
+        return std::nullopt;
+    }
+    return list;
 }
 
 void SqliteStore::forgetNoncesBefore(qint64 time) {

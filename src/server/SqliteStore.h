@@ -24,7 +24,11 @@ public:
     SqliteStore& operator=(const SqliteStore&) = delete;
 
     StoreResult storeDeviceReport(const DeviceReport& report, qint64 receivedAt) override;
-    StoreResult storeScore(const ScoreUpload& upload, qint64 receivedAt) override;
+    StoreResult storeScore(const ScoreUpload& upload, qint64 receivedAt, const ResultStanding& standing = {}) override;
+    KeyLookup deviceKey(const QString& uuid) override;
+    KeyLookup bindDeviceKey(const QString& uuid, const QByteArray& key, qint64 boundAt) override;
+    std::optional<ModelSample> modelSample(Board board, const QString& cpuname, int limit) override;
+    std::optional<QList<QuarantinedResult>> quarantined(int limit) override;
     void forgetNoncesBefore(qint64 time) override;
     std::optional<Ranking> ranking(int limit) override;
     std::optional<StoreCounts> counts() override;

@@ -5,9 +5,11 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <pthread.h>
+#include <sys/resource.h>
 
 using namespace tarvik::server;
 
@@ -56,8 +58,19 @@ int main(int argc, char* argv[]) {
         return 1;
     }
 
-    auto server = std::make_unique<ScoringServer>(*store, ServerSettings{},
-                                                  [](const QString& line) { say(stdout, line + u'\n'); });
+    // Every held connection is a descriptor: take all the process may have.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
+    ServerSettings settings;
+    settings.acceptUnsigned = options->acceptUnsigned;
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY) {
+        settings.maxConnections = std::max(16, std::min(settings.maxConnections, int(files.rlim_cur) - 64));
+    }
+    auto server =
+        std::make_unique<ScoringServer>(*store, settings, [](const QString& line) { say(stdout, line + u'\n'); });
     const auto port = server->bind(options->host, options->port);
     if (!port || !server->start()) {
         say(stderr, QStringLiteral("tarvik-server: cannot listen on %1:%2\n").arg(options->host).arg(options->port));

@@ -1,5 +1,7 @@
 #include "smc/SMCKit.h"
 
+#include "smc/SMCDataCodec.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -188,27 +190,15 @@ SMCExpected<std::vector<Fan>> SMCKit::allFans() {
 }
 
 double SMCKit::decodeSP78(const SMCBytes& bytes) {
-    const double degrees = bytes[0] & 0x7F;
-    return (bytes[0] & 0x80) ? -degrees : degrees;
+    return tarvik::decodeSP78(bytes);
 }
 
 std::optional<int> SMCKit::decodeFLT(const SMCBytes& bytes) {
-    const quint32 bits = quint32(bytes[0]) | quint32(bytes[1]) << 8 | quint32(bytes[2]) << 16 | quint32(bytes[3]) << 24;
-    float value;
-    static_assert(sizeof value == sizeof bits);
-    std::memcpy(&value, &bits, sizeof value);
-    if (!std::isfinite(value)) {
-        return std::nullopt;
-    }
-    const double truncated = std::trunc(double(value));
-    if (truncated < double(std::numeric_limits<int>::min()) || truncated > double(std::numeric_limits<int>::max())) {
-        return std::nullopt;
-    }
-    return static_cast<int>(truncated);
+    return tarvik::decodeFLT(bytes);
 }
 
 int SMCKit::decodeUI8(const SMCBytes& bytes) {
-    return bytes[0];
+    return tarvik::decodeUI8(bytes);
 }
 
 } // namespace tarvik

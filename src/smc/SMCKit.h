@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/SMCDriver.h"
+#include "smc/SMCDriver.h"
 #include "smc/SMCError.h"
 #include "smc/SMCParamStruct.h"
 #include "smc/TemperatureSensors.h"
@@ -52,12 +52,9 @@ public:
     // "F<id><suffix>" packed; nothing for ids outside 0...9 (the text would not be four characters).
     static std::optional<FourCharCode> fanKey(int id, QStringView suffix);
 
-    // "sp78": bit 7 of byte 0 the sign, bits 0..6 the whole degrees; byte 1 unused.
+    // The data-type decoders of SMCDataCodec.h, under the names the readers call them by.
     static double decodeSP78(const SMCBytes& bytes);
-    // "flt ": little-endian single precision truncated toward zero; nothing when NaN, infinite or
-    // outside int.
     static std::optional<int> decodeFLT(const SMCBytes& bytes);
-    // "ui8 ": byte 0.
     static int decodeUI8(const SMCBytes& bytes);
 };
 

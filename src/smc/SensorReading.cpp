@@ -51,6 +51,10 @@ TemperatureTick readNamedTemperatures() {
         }
         const auto celsius = readTemperature(sensor);
         if (!celsius) {
+            // Found by the probe, unreadable now (a sensor that went to sleep): absent this tick.
+            if (celsius.error().kind() == SMCError::Case::keyNotFound) {
+                continue;
+            }
             tick.error = celsius.error();
             return tick;
         }

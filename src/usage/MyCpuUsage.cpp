@@ -71,6 +71,24 @@ void MyCpuUsage::updateInfo() {
     }
 }
 
+void MyCpuUsage::pause() {
+    m_updateTimer.stop();
+}
+
+void MyCpuUsage::resume() {
+    if (m_updateTimer.isActive()) {
+        return;
+    }
+    // Before any sample the first figure stays the load since boot.
+    if (m_prevCpuInfo) {
+        if (std::optional<std::vector<CpuTicks>> ticks = m_source.readTicks()) {
+            std::lock_guard lock(m_cpuUsageLock);
+            m_prevCpuInfo = std::move(ticks);
+        }
+    }
+    m_updateTimer.start();
+}
+
 float MyCpuUsage::cpuUse() const {
     std::lock_guard lock(m_cpuUsageLock);
     return m_cpuUse;

@@ -32,6 +32,12 @@ public:
 
     // Takes one sample and calls the callback (the timer's action).
     void updateInfo();
+    // Stops sampling while nobody sees the figure (its page is hidden).
+    void pause();
+    // Samples again every period; the first figure after a pause is the load of the period after
+    // resuming, not of the pause (before any sample, still the load since boot).
+    void resume();
+    bool isPaused() const { return !m_updateTimer.isActive(); }
     float cpuUse() const;
     quint32 numCPUs() const { return m_numCPUs; }
 

@@ -8,7 +8,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <mutex>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -28,6 +28,38 @@ void reapInBackground(pid_t pid) {
         while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
     }).detach();
+}
+
+// The child's side of the start: its own process group, default signal handling, the output pipe
+// as standard output, and an end together with the process that started it, whatever ends that
+// one (a crash or SIGKILL included): nothing would read the tool's output any more.
+[[noreturn]] void startChild(int output, int status, pid_t parent, const char* path, char* const* argv) {
+    setpgid(0, 0);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    struct sigaction defaults {};
+    defaults.sa_handler = SIG_DFL;
+    for (const int signal : {SIGPIPE, SIGTERM, SIGINT, SIGHUP}) {
+        sigaction(signal, &defaults, nullptr);
+    }
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // The starter may have ended before the line above took effect: then no signal will come.
+    if (getppid() != parent) {
+        _exit(127);
+    }
+    if (output == STDOUT_FILENO) {
+        // The pipe took the free descriptor 1: keep it open across exec.
+        fcntl(output, F_SETFD, 0);
+    } else if (dup2(output, STDOUT_FILENO) < 0) {
+        const int error = errno;
+        (void)!write(status, &error, sizeof error);
+        _exit(127);
+    }
+    execve(path, argv, environ);
+    const int error = errno;
+    (void)!write(status, &error, sizeof error);
+    _exit(127);
 }
 
 } // namespace
@@ -59,32 +91,35 @@ QString runCommand(const QString& launchPath, const QStringList& arguments, cons
     if (pipe2(fds, O_CLOEXEC) != 0) {
         return QString();
     }
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    // Each child leads its own process group so that a cancel can end the tool and what it started.
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    posix_spawnattr_setpgroup(&attr, 0);
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&attr, &none);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    sigaddset(&defaults, SIGTERM);
-    sigaddset(&defaults, SIGINT);
-    posix_spawnattr_setsigdefault(&attr, &defaults);
-
-    pid_t pid = -1;
-    const int rc = posix_spawn(&pid, path.constData(), &actions, &attr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attr);
-    close(fds[1]);
-    if (rc != 0) {
+    // Carries the child's errno when exec fails; closed by a successful exec.
+    int status[2];
+    if (pipe2(status, O_CLOEXEC) != 0) {
         close(fds[0]);
+        close(fds[1]);
+        return QString();
+    }
+
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // Only async-signal-safe calls from here to exec.
+        startChild(fds[1], status[1], parent, path.constData(), argv.data());
+    }
+    close(fds[1]);
+    close(status[1]);
+    if (pid < 0) {
+        close(fds[0]);
+        close(status[0]);
+        return QString();
+    }
+    int childErrno = 0;
+    ssize_t got;
+    while ((got = read(status[0], &childErrno, sizeof childErrno)) < 0 && errno == EINTR) {
+    }
+    close(status[0]);
+    if (got > 0) {
+        close(fds[0]);
+        reapInBackground(pid);
         return QString();
     }
     if (observer) {

@@ -13,6 +13,8 @@ namespace tarvik {
 // output decoded as UTF-8, or `fallback` when the bytes are not valid UTF-8. Returns at end of
 // output without waiting for the child to exit; the child is reaped in the background so none is
 // left as a zombie. A launch path that cannot be started gives the empty text. Thread-safe.
+// The child leads its own process group and is ended (SIGKILL) when the thread that started it
+// ends, whatever ends it: a killed front end leaves no tool running.
 QString runCommand(const QString& launchPath, const QStringList& arguments, const QString& fallback = QString());
 
 // Observer of the children a run starts: called with the child's process id right after it was

@@ -4,14 +4,23 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <mutex>
+#include <optional>
 
 namespace tarvik {
 
 // The user-defaults store: text keys with text, integer, double, boolean or list-of-text values,
-// persisted as one JSON object. Every change is written at once with an atomic replace. A value
-// of another type than the one asked for reads as the caller's default. A file that cannot be
-// parsed is moved aside (and logged) and the store starts empty. Thread-safe.
+// persisted as one JSON object. A value of another type than the one asked for reads as the
+// caller's default. A file that cannot be parsed is moved aside (and logged) and the store starts
+// empty. Thread-safe.
+//
+// Several processes share the file (the window and tarvik-cli runs). Every change is saved at once
+// as a merge: under an advisory lock on "<file>.lock", the file is read again, only the keys this
+// process set or removed since it last read are applied, and the result replaces the file
+// atomically, so a reader sees the file before or after a save, never a mixture, and no process
+// erases another's keys with a stale copy. Reads follow the file: when another process has
+// replaced it, the next read loads it again.
 class UserDefaults final {
 public:
     explicit UserDefaults(QString filePath);
@@ -37,14 +46,31 @@ public:
     bool setStringList(const QString& key, const QStringList& value);
     bool remove(const QString& key);
 
+    // Identity of the file as last read (or written) by this process: a replace changes it.
+    struct FileStamp {
+        bool exists = false;
+        quint64 device = 0;
+        quint64 inode = 0;
+        qint64 size = 0;
+        qint64 modifiedNanoseconds = 0;
+        bool operator==(const FileStamp&) const = default;
+    };
+
 private:
-    bool setValue(const QString& key, const QJsonValue& value);
-    bool saveLocked() const;
-    void load();
+    bool change(const QString& key, const std::optional<QJsonValue>& value);
+    bool saveLocked();
+    void refreshLocked() const;
+    std::optional<QJsonObject> readFileLocked() const;
+    FileStamp currentStamp() const;
 
     QString m_filePath;
     mutable std::mutex m_mutex;
-    QJsonObject m_values;
+    // The file's content as last read, with this process's unsaved changes applied.
+    mutable QJsonObject m_values;
+    mutable FileStamp m_stamp;
+    mutable bool m_loaded = false;
+    // Keys set (a value) or removed (nothing) by this process and not yet saved.
+    mutable std::map<QString, std::optional<QJsonValue>> m_pending;
 };
 
 } // namespace tarvik

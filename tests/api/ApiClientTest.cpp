@@ -131,19 +131,67 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"HtmlErrorPage", 502,
                    "<html><head><title>502 Bad Gateway</title></head><body><center><h1>502 Bad Gateway</h1>"
                    "</center><hr><center>nginx</center></body></html>",
-                   "text/html", false, 500, QStringLiteral("服务器异常")},
-        AnswerCase{"EmptyBody", 200, "", "application/json", false, 500, QStringLiteral("服务器异常")},
+                   "text/html", false, 500, QStringLiteral("the server answered HTML, not JSON")},
+        AnswerCase{"HtmlWithoutItsContentType", 200, "<!DOCTYPE html><html><body>Service Unavailable</body></html>",
+                   "text/plain", false, 500, QStringLiteral("the server answered HTML, not JSON")},
+        AnswerCase{"EmptyBody", 200, "", "application/json", false, 500,
+                   QStringLiteral("the server answered nothing, not JSON")},
         AnswerCase{"TwoJsonValues", 200, "{\"code\":1} {\"code\":2}", "application/json", false, 500,
-                   QStringLiteral("服务器异常")}),
+                   QStringLiteral("the server's answer is not JSON")}),
     [](const ::testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.name); });
 
-TEST(ApiClient, ClosedPortIsAServerError) {
-    ApiBase base(QStringLiteral("http://127.0.0.1:%1").arg(test::closedLoopbackPort()));
-    const Answer answer = postAndWait(false, {{"uuid", ""}});
+// The log says "post success" once an answer has come, and never for a server that is down.
+TEST(ApiClient, ClosedPortFailsWithTheAddressAndLogsNoSuccess) {
+    static QStringList logged;
+    logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& message) { logged.append(message); });
+    const int port = test::closedLoopbackPort();
+    {
+        ApiBase base(QStringLiteral("http://127.0.0.1:%1").arg(port));
+        const Answer answer = postAndWait(false, {{"uuid", ""}});
+        EXPECT_FALSE(answer.success);
+        EXPECT_EQ(answer.code, 500);
+        EXPECT_EQ(answer.message, QStringLiteral("connection refused at 127.0.0.1:%1").arg(port));
+        EXPECT_TRUE(answer.onMainThread);
+    }
+    const bool successLoggedWhileDown = !logged.filter(QStringLiteral("post success")).isEmpty();
+    LoopbackHttpServer server;
+    {
+        ApiBase base(server.baseAddress());
+        EXPECT_TRUE(postAndWait(false, {}).success);
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_FALSE(successLoggedWhileDown) << logged.join(u'\n').toStdString();
+    EXPECT_EQ(logged.filter(QStringLiteral("post success: url:") + server.baseAddress()).size(), 1)
+        << logged.join(u'\n').toStdString();
+}
+
+// Shortens the whole-request deadline for the life of the object.
+class ShortDeadline final {
+public:
+    explicit ShortDeadline(std::chrono::milliseconds deadline)
+        : m_saved(NetworkTools::requestDeadline()) {
+        NetworkTools::setRequestDeadline(deadline);
+    }
+    ~ShortDeadline() { NetworkTools::setRequestDeadline(m_saved); }
+
+private:
+    std::chrono::milliseconds m_saved;
+};
+
+// The bytes keep coming, so a time-out between bytes never fires: the request's own deadline ends it.
+TEST(ApiClient, ATricklingServerIsCutOffAtTheWholeRequestDeadline) {
+    LoopbackHttpServer server;
+    server.trickle(std::chrono::milliseconds(100));
+    ShortDeadline deadline(std::chrono::milliseconds(1500));
+    ApiBase base(server.baseAddress());
+    const Answer answer = postAndWait(true, {{"type", "1"}});
+    ASSERT_TRUE(answer.done);
     EXPECT_FALSE(answer.success);
     EXPECT_EQ(answer.code, 500);
-    EXPECT_EQ(answer.message, QStringLiteral("服务器异常"));
-    EXPECT_TRUE(answer.onMainThread);
+    EXPECT_EQ(answer.message, QStringLiteral("no answer within 1.5 s"));
+    EXPECT_GT(server.trickledBytes(), 2);
 }
 
 TEST(ApiClient, RequestsFromABackgroundThreadAnswerOnTheMainThread) {

@@ -1,15 +1,15 @@
 // Appearance and the shared views: dynamic colours per appearance and after a theme change,
 // tinting, the dashed border, the vertically centred text and the named images.
-#include "app/AnimatedImageView.h"
+#include "widgets/AnimatedImageView.h"
 #include "app/AppDelegate.h"
-#include "app/Artwork.h"
-#include "app/Colors.h"
-#include "app/ImageTint.h"
+#include "widgets/Artwork.h"
+#include "widgets/Colors.h"
+#include "widgets/ImageTint.h"
 #include "app/MainSplitViewController.h"
 #include "app/MainViewController.h"
 #include "app/MainWindow.h"
-#include "app/StrokeWithDashedLineView.h"
-#include "app/SystemStateTextFieldCell.h"
+#include "widgets/StrokeWithDashedLineView.h"
+#include "state/ui/SystemStateTextFieldCell.h"
 #include "platform/Services.h"
 
 #include <QApplication>

@@ -2,21 +2,27 @@
 // highlight, the labels under the side bar and the title-bar buttons' hover group.
 #include "app/MainWindow.h"
 #include "api/ConnectionState.h"
+#include "api/RankViewProcess.h"
+#include "api/ui/RankController.h"
 #include "app/AppDelegate.h"
-#include "app/BaseTableView.h"
 #include "app/MainSplitViewController.h"
 #include "app/MainViewController.h"
 #include "app/TitleBarButtons.h"
 #include "platform/Services.h"
+#include "support/EventWait.h"
+#include "widgets/BaseTableView.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEnterEvent>
+#include <QFile>
 #include <QLabel>
 #include <QPointer>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <signal.h>
 
 #include <map>
 
@@ -178,6 +184,56 @@ TEST(AppDelegateTest, ClosingTheMainWindowQuitsTheApplication) {
     QApplication::exec();
     EXPECT_TRUE(quitByClose);
     EXPECT_FALSE(window.isVisible());
+}
+
+// The libraries mapped into a process.
+QString mappedLibraries(pid_t pid) {
+    QFile maps(pid == 0 ? QStringLiteral("/proc/self/maps") : QStringLiteral("/proc/%1/maps").arg(pid));
+    return maps.open(QIODevice::ReadOnly) ? QString::fromUtf8(maps.readAll()) : QString();
+}
+
+// The window with its ranking page: no web engine in this process, on the home page or on the
+// ranking page, whose web view runs in a program of its own; leaving the page ends that program;
+// the top-level window stays the same window throughout.
+TEST(RankingInTheWindowTest, TheWindowNeverLoadsTheWebEngineAndLeavingTheRankingPageReleasesIt) {
+    AppDelegate delegate;
+    Services services;
+    const PageFactories factories = {
+        [](Services&) { return new QWidget; }, [](Services&) { return new QWidget; },
+        [](Services&) { return new QWidget; },
+        [](Services&) {
+            return new RankController(nullptr, {QStringLiteral(TARVIK_BUILD_BUNDLE "/Contents/Resources/rankview"),
+                                                std::chrono::seconds(60), std::chrono::milliseconds(300)});
+        }};
+    MainWindow window(services, factories);
+    window.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(mappedLibraries(0).contains(QStringLiteral("libQt6Widgets"))) << "the map is read";
+    EXPECT_FALSE(mappedLibraries(0).contains(QStringLiteral("WebEngine"))) << "on the home page";
+    const WId windowId = window.winId();
+    QWindow* const handle = window.windowHandle();
+
+    MainViewController* sideBar = window.splitViewController()->sideBar();
+    sideBar->selectRow(3);
+    auto* rank = qobject_cast<RankController*>(window.splitViewController()->item(1));
+    ASSERT_NE(rank, nullptr);
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return rank->state() == RankController::State::shown || rank->state() == RankController::State::failed; },
+        30000));
+    const pid_t view = rank->viewProcess()->pid();
+    ASSERT_GT(view, 0);
+    EXPECT_TRUE(mappedLibraries(view).contains(QStringLiteral("libQt6WebEngineCore"))) << "the view's program has it";
+    EXPECT_FALSE(mappedLibraries(0).contains(QStringLiteral("WebEngine"))) << "on the ranking page";
+    EXPECT_EQ(window.winId(), windowId);
+    EXPECT_EQ(window.windowHandle(), handle);
+
+    sideBar->selectRow(0);
+    ASSERT_TRUE(test::waitUntil([&] { return !rank->viewProcess()->isRunning(); }, 15000));
+    EXPECT_NE(::kill(view, 0), 0) << "the view's program has ended";
+    EXPECT_EQ(rank->webHost(), nullptr);
+    EXPECT_EQ(rank->state(), RankController::State::idle);
+    EXPECT_FALSE(mappedLibraries(0).contains(QStringLiteral("WebEngine")));
+    EXPECT_EQ(window.winId(), windowId);
 }
 
 struct VersionCase {

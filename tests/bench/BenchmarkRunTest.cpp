@@ -76,7 +76,7 @@ TEST_P(CpuRun, RunsTheFourPhasesAndStoresTheScores) {
         }
     }
     bundle.tool(QStringLiteral("7z"), sevenZipScript(reports));
-    bundle.defaults.setString(ScoreKeys::cpuName, QStringLiteral("Test CPU"));
+    bundle.defaults.setString(StoredKeys::cpuName.name, QStringLiteral("Test CPU"));
 
     RunRecorder recorder;
     BenchmarkController controller(bundle.environment(), recorder);
@@ -108,9 +108,9 @@ INSTANTIATE_TEST_SUITE_P(Reports, CpuRun,
 TEST(MemoryRun, ScoresTheLargestFiguresAndCarriesWhatTheUploadNeeds) {
     TestBundle bundle;
     bundle.tool(QStringLiteral("memory_profiler"), kMemoryScript);
-    bundle.defaults.setInteger(ScoreKeys::memSize, 16);
-    bundle.defaults.setInteger(ScoreKeys::memChannel, 2);
-    bundle.defaults.setString(ScoreKeys::memSpeed, QStringLiteral("3200 MHz"));
+    bundle.defaults.setInteger(StoredKeys::memSize.name, 16);
+    bundle.defaults.setInteger(StoredKeys::memChannel.name, 2);
+    bundle.defaults.setString(StoredKeys::memSpeed.name, QStringLiteral("3200 MHz"));
 
     RunRecorder recorder;
     BenchmarkController controller(bundle.environment(), recorder);
@@ -164,8 +164,9 @@ TEST_P(RunWithoutFigure, FailsAndStoresNothing) {
     EXPECT_EQ(outcome.status, RunStatus::failed);
     EXPECT_FALSE(outcome.cpu || outcome.memory);
     EXPECT_TRUE(outcome.reason.contains(QStringLiteral("nothing stored"))) << outcome.reason.toStdString();
-    for (const QString& key : {ScoreKeys::cpuTotalScore, ScoreKeys::cpuSingleScore, ScoreKeys::cpuTestComplete,
-                               ScoreKeys::memTotalScore, ScoreKeys::memTestComplete}) {
+    for (const QString key :
+         {StoredKeys::cpuTotalScore.name, StoredKeys::cpuSingleScore.name, StoredKeys::cpuTestComplete.name,
+          StoredKeys::memTotalScore.name, StoredKeys::memTestComplete.name}) {
         EXPECT_FALSE(bundle.defaults.contains(key)) << key.toStdString();
     }
 }
@@ -175,11 +176,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FailureCase{"CpuToolMissing", BenchmarkKind::cpu, nullptr, {}},
                       FailureCase{"MemoryToolMissing", BenchmarkKind::memory, nullptr, {}},
                       // Phase 3 prints only the modern averages line, which carries no rating the run reads.
-                      FailureCase{
-                          "CpuPhaseWithoutRating", BenchmarkKind::cpu, "7z",
-                          sevenZipScript({kRoundReports[0], kRoundReports[1],
-                                          QStringLiteral("Avr:  3648  100  3823  3807  |  45507  100  3965  3964"),
-                                          kRoundReports[3]})},
+                      FailureCase{"CpuPhaseWithoutRating", BenchmarkKind::cpu, "7z",
+                                  sevenZipScript({kRoundReports[0], kRoundReports[1],
+                                                  QStringLiteral("Avr:      3648   100   3823"), // cut off
+                                                  kRoundReports[3]})},
                       FailureCase{"MemoryReportWithoutNumber", BenchmarkKind::memory, "memory_profiler",
                                   "echo 'memory_profiler: cannot allocate the test buffer'\n"}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
@@ -217,7 +217,7 @@ TEST(RunFlow, CancelEndsOnlyThisRunsChildAndStoresNothing) {
 
     EXPECT_EQ(recorder.events(), QStringList({"start cpu", "stage cpu 0-25", "finish cpu cancelled"}));
     EXPECT_FALSE(recorder.outcomes().at(0).reason.isEmpty());
-    EXPECT_FALSE(bundle.defaults.contains(ScoreKeys::cpuTestComplete));
+    EXPECT_FALSE(bundle.defaults.contains(StoredKeys::cpuTestComplete.name));
     EXPECT_FALSE(QFileInfo::exists(folder.path()));
 }
 
@@ -240,7 +240,7 @@ TEST(RunFlow, AStartDuringARunEndsThatRunBeforeTheNewOneBegins) {
     ASSERT_GE(events.size(), 4);
     EXPECT_EQ(events.mid(0, 4), QStringList({"start cpu", "stage cpu 0-25", "finish cpu cancelled", "start memory"}));
     EXPECT_EQ(events.last(), QStringLiteral("finish memory completed"));
-    EXPECT_FALSE(bundle.defaults.contains(ScoreKeys::cpuTestComplete));
+    EXPECT_FALSE(bundle.defaults.contains(StoredKeys::cpuTestComplete.name));
     EXPECT_TRUE(ScoreStore(bundle.defaults).memTestComplete());
 }
 

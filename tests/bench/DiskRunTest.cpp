@@ -20,10 +20,11 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QStringList kHddKeys = {ScoreKeys::hddTotalScore,       ScoreKeys::hddReadScore,    ScoreKeys::hddWriteScore,
-                              ScoreKeys::hddReadNormalScore,  ScoreKeys::hddRead4kScore,  ScoreKeys::hddRead4k64Score,
-                              ScoreKeys::hddWriteNormalScore, ScoreKeys::hddWrite4kScore, ScoreKeys::hddWrite4k64Score,
-                              ScoreKeys::hddTestComplete,     ScoreKeys::hddWriteInfo,    ScoreKeys::hddReadInfo};
+const QStringList kHddKeys = {
+    StoredKeys::hddTotalScore.name,       StoredKeys::hddReadScore.name,    StoredKeys::hddWriteScore.name,
+    StoredKeys::hddReadNormalScore.name,  StoredKeys::hddRead4kScore.name,  StoredKeys::hddRead4k64Score.name,
+    StoredKeys::hddWriteNormalScore.name, StoredKeys::hddWrite4kScore.name, StoredKeys::hddWrite4k64Score.name,
+    StoredKeys::hddTestComplete.name,     StoredKeys::hddWriteInfo.name,    StoredKeys::hddReadInfo.name};
 
 // What the disk run reports, with the work folder's files as each phase left them.
 class DiskWatch final : public BenchmarkObserver {
@@ -104,9 +105,9 @@ QStringList storedHddKeys(const UserDefaults& defaults) {
 TEST(DiskRun, FillsTheTablePhaseByPhaseStoresTheKeysAndRemovesTheWorkFolder) {
     test::TestBundle bundle;
     // The last run's texts, which the new run overwrites one cell per phase.
-    bundle.defaults.setBoolean(ScoreKeys::hddTestComplete, true);
-    bundle.defaults.setStringList(ScoreKeys::hddWriteInfo, {"w0", "w1", "w2", "w3"});
-    bundle.defaults.setStringList(ScoreKeys::hddReadInfo, {"r0", "r1", "r2", "r3"});
+    bundle.defaults.setBoolean(StoredKeys::hddTestComplete.name, true);
+    bundle.defaults.setStringList(StoredKeys::hddWriteInfo.name, {"w0", "w1", "w2", "w3"});
+    bundle.defaults.setStringList(StoredKeys::hddReadInfo.name, {"r0", "r1", "r2", "r3"});
     DiskWatch watch(workFolder(bundle));
     BenchmarkController controller(bundle.environment(), watch);
     EXPECT_TRUE(controller.hasRunFactory(BenchmarkKind::disk));
@@ -148,8 +149,8 @@ TEST(DiskRun, FillsTheTablePhaseByPhaseStoresTheKeysAndRemovesTheWorkFolder) {
     EXPECT_EQ(store.hddTotalScore(), disk.totalScore);
     EXPECT_EQ(store.hddReadScore(), disk.readScore);
     EXPECT_EQ(store.hddWriteScore(), disk.writeScore);
-    EXPECT_EQ(bundle.defaults.real(ScoreKeys::hddReadNormalScore), disk.readNormalScore);
-    EXPECT_EQ(bundle.defaults.real(ScoreKeys::hddWrite4k64Score), disk.write4k64Score);
+    EXPECT_EQ(bundle.defaults.real(StoredKeys::hddReadNormalScore.name), disk.readNormalScore);
+    EXPECT_EQ(bundle.defaults.real(StoredKeys::hddWrite4k64Score.name), disk.write4k64Score);
     EXPECT_EQ(store.hddWriteInfo(), disk.writeInfo);
     EXPECT_EQ(store.hddReadInfo(), disk.readInfo);
     DiskTable stored;
@@ -181,15 +182,13 @@ TEST_P(DiskRunWithBrokenIo, GivesNoFigureAndStoresNothing) {
     test::TestBundle bundle;
     const QString work = workFolder(bundle);
     DiskWatch watch(work);
-    if (GetParam().phasesShown == 2) {
-        QDir().mkpath(work + QStringLiteral("/temp_4k.txt"));
-    } else {
-        watch.afterPhase = [work](int phase) {
-            if (phase == 1) {
-                QDir(work).removeRecursively();
-            }
-        };
-    }
+    // Made once the run is under way: a start removes whatever an earlier run left in the folder.
+    const bool blockThe4kFile = GetParam().phasesShown == 2;
+    watch.afterPhase = [work, blockThe4kFile](int phase) {
+        if (phase == 1) {
+            blockThe4kFile ? QDir().mkpath(work + QStringLiteral("/temp_4k.txt")) : QDir(work).removeRecursively();
+        }
+    };
     BenchmarkController controller(bundle.environment(), watch);
     useSmallPlan(controller);
     controller.start(BenchmarkKind::disk);

@@ -66,7 +66,7 @@ TEST(ScoreStore, WritesEachKeyWithItsType) {
     EXPECT_EQ(store.hddTotalScore(), 1500);
     EXPECT_EQ(store.hddReadScore(), 900);
     EXPECT_EQ(store.hddWriteScore(), 600);
-    EXPECT_EQ(reread.real(ScoreKeys::hddRead4kScore), 12.5);
+    EXPECT_EQ(reread.real(StoredKeys::hddRead4kScore.name), 12.5);
     EXPECT_EQ(store.hddWriteInfo().last(), QStringLiteral("1.234 ms"));
     EXPECT_TRUE(store.hddTestComplete());
 }

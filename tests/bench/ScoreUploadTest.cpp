@@ -1,5 +1,6 @@
 // The score uploads that follow completed runs, as a server on loopback receives them.
 #include "bench/ScoreUpload.h"
+#include "api/BodySignature.h"
 #include "bench/BenchmarkController.h"
 #include "bench/DiskRun.h"
 #include "bench/ScoreStore.h"
@@ -45,9 +46,9 @@ TEST(ScoreUpload, EachCompletedRunOfTheAllTestSendsItsUpload) {
     test::TestBundle bundle;
     bundle.tool(QStringLiteral("7z"), test::sevenZipScript(test::roundSevenZipReports()));
     bundle.tool(QStringLiteral("memory_profiler"), test::memoryProfilerScript());
-    bundle.defaults.setString(ScoreKeys::cpuName, QStringLiteral("Test CPU 3.2 GHz"));
-    bundle.defaults.setInteger(ScoreKeys::memSize, 16);
-    bundle.defaults.setInteger(ScoreKeys::memChannel, 2);
+    bundle.defaults.setString(StoredKeys::cpuName.name, QStringLiteral("Test CPU 3.2 GHz"));
+    bundle.defaults.setInteger(StoredKeys::memSize.name, 16);
+    bundle.defaults.setInteger(StoredKeys::memChannel.name, 2);
     test::RunRecorder recorder;
     {
         BenchmarkController controller(bundle.environment(), recorder);
@@ -62,10 +63,24 @@ TEST(ScoreUpload, EachCompletedRunOfTheAllTestSendsItsUpload) {
     ASSERT_TRUE(outcomes[2].disk) << outcomes[2].reason.toStdString();
     const QString diskScore = QString::number(outcomes[2].disk->totalScore);
 
+    // After the specified fields: the memory figures, and the single-core and overall scores that
+    // let the server check the all-test sum (disk + 20370 + 12220 + 3666).
+    const QString overall = QString::number(outcomes[2].disk->totalScore + 20370 + 15886);
     const Parameters own[3] = {
         {{"type", "1"}, {"singlecore", "3666"}, {"totalscore", "12220"}},
-        {{"type", "2"}, {"totalscore", "20370"}, {"size", "16"}, {"channel", "2"}},
-        {{"type", "1"}, {"cpuscore", "12220"}, {"videoscore", "0"}, {"memoryscore", "20370"}, {"diskscore", diskScore}},
+        {{"type", "2"},
+         {"totalscore", "20370"},
+         {"size", "16"},
+         {"channel", "2"},
+         {"memread", "20.500000"},
+         {"memwrite", "18.250000"}},
+        {{"type", "1"},
+         {"cpuscore", "12220"},
+         {"videoscore", "0"},
+         {"memoryscore", "20370"},
+         {"diskscore", diskScore},
+         {"singlecore", "3666"},
+         {"totalscore", overall}},
     };
     test::LoopbackHttpServer server;
     test::ScopedEnvironment base("TARVIK_API_BASE", server.baseAddress().toUtf8());
@@ -84,7 +99,10 @@ TEST(ScoreUpload, EachCompletedRunOfTheAllTestSendsItsUpload) {
         EXPECT_EQ(fields.value("sign"), Common::signParameters(signedPart));
         EXPECT_EQ(fields.value("nonce").size(), 10);
         EXPECT_FALSE(fields.value("time").isEmpty());
-        for (const char* generated : {"uuid", "nonce", "time", "sign"}) {
+        // The device key signs the whole body, these figures included.
+        EXPECT_TRUE(
+            verifyBodySignature(request.path, fields, QByteArray::fromHex(fields.value(kPublicKeyField).toLatin1())));
+        for (const char* generated : {"uuid", "nonce", "time", "sign", kPublicKeyField, kBodySignatureField}) {
             EXPECT_TRUE(fields.contains(generated)) << generated;
             fields.remove(generated);
         }

@@ -1,5 +1,6 @@
-// The bundle's 7z adapter on recorded 7-Zip 26.02 reports: what it adds must be what the CPU
-// run's patterns read, while the modern report alone gives the run nothing.
+// The bundle's 7z adapter on recorded 7-Zip 26.02 reports: it adds the AES total line the CPU run
+// reads, which the modern report alone does not give, and passes LZMA reports through unchanged
+// (the run reads their modern averages line itself).
 #include "ClassicReport.h"
 #include "bench/BenchmarkReports.h"
 #include "support/Fixtures.h"
@@ -22,7 +23,7 @@ struct Recording {
     const char* name;
     const char* file;
     const char* arguments;
-    const char* addedLine; // the classic line the adapter adds, blanks squeezed
+    const char* addedLine; // the total line the adapter adds, blanks squeezed
     double first;          // rating(s) the CPU run then reads
     double second;         // 0 for a total line
 };
@@ -35,12 +36,17 @@ QString squeezed(const QString& line) {
 
 } // namespace
 
-TEST_P(AdapterOnRecording, AddsTheClassicLineTheRunReads) {
+TEST_P(AdapterOnRecording, AddsOnlyTheCipherTotalTheRunReads) {
     const Recording& r = GetParam();
     const QByteArray modern = test::readFixture(QStringLiteral("7zip-26.02/") + QString::fromLatin1(r.file));
     const QString rewritten =
         QString::fromStdString(sevenzip::classicReport(split(QString::fromLatin1(r.arguments)), modern.toStdString()));
 
+    if (r.second != 0) {
+        EXPECT_EQ(rewritten, QString::fromUtf8(modern));
+        EXPECT_EQ(averagesLineRatings(rewritten), std::make_pair(r.first, r.second));
+        return;
+    }
     // The adapter adds exactly one line and passes every other line through unchanged, in order.
     QStringList lines = rewritten.split(u'\n');
     const QString added = QString::fromLatin1(r.addedLine);
@@ -48,14 +54,8 @@ TEST_P(AdapterOnRecording, AddsTheClassicLineTheRunReads) {
     ASSERT_NE(found, lines.end()) << rewritten.toStdString();
     lines.erase(found);
     EXPECT_EQ(lines.join(u'\n'), QString::fromUtf8(modern));
-
-    if (r.second == 0) {
-        EXPECT_EQ(totalLineRating(QString::fromUtf8(modern)), std::nullopt);
-        EXPECT_EQ(totalLineRating(rewritten), r.first);
-    } else {
-        EXPECT_EQ(averagesLineRatings(QString::fromUtf8(modern)), std::nullopt);
-        EXPECT_EQ(averagesLineRatings(rewritten), std::make_pair(r.first, r.second));
-    }
+    EXPECT_EQ(totalLineRating(QString::fromUtf8(modern)), std::nullopt);
+    EXPECT_EQ(totalLineRating(rewritten), r.first);
 }
 
 // AES ratings: the table's averages at the highest thread count, usage and MB/s averaged over
@@ -66,10 +66,8 @@ INSTANTIATE_TEST_SUITE_P(Recorded7Zip2602, AdapterOnRecording,
                                                      "b -mx=9 -mm=AES256CBC:1 -mmt1", "Tot: 100 5904 5904", 5904, 0},
                                            Recording{"AesAllThreads", "b_-mx=9_-mm=AES256CBC1.txt",
                                                      "b -mx=9 -mm=AES256CBC:1", "Tot: 186 5725 10620", 10620, 0},
-                                           Recording{"LzmaSingleThread", "b_-mmt1.txt", "b -mmt1",
-                                                     "Avr: 100 3823 3807 | 100 3965 3964", 3807, 3964},
-                                           Recording{"LzmaUltra", "b_-mx=9.txt", "b -mx=9",
-                                                     "Avr: 175 5868 10275 | 194 3812 7379", 10275, 7379}),
+                                           Recording{"LzmaSingleThread", "b_-mmt1.txt", "b -mmt1", "", 3807, 3964},
+                                           Recording{"LzmaUltra", "b_-mx=9.txt", "b -mx=9", "", 10275, 7379}),
                          [](const ::testing::TestParamInfo<Recording>& info) { return std::string(info.param.name); });
 
 TEST(SevenZipAdapter, AddsNoTotalToACutOffOrForeignCipherReport) {

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -54,4 +56,49 @@ TEST(WorkFolder, RefusesAHomeThatIsNoFolderOfItsOwn) {
         EXPECT_FALSE(error.isEmpty());
         EXPECT_FALSE(WorkFolder(home).create());
     }
+}
+
+TEST(WorkFolder, AFolderClaimedByARunIsKeptUntilTheClaimEnds) {
+    test::TempTree home;
+    const WorkFolder folder(home.path());
+    {
+        std::optional<WorkFolder::Claim> claim = folder.claim();
+        ASSERT_TRUE(claim);
+        home.write(QStringLiteral(".TRVK/temp.$$$test"), "data");
+        QString error;
+        EXPECT_FALSE(folder.remove(&error));
+        EXPECT_TRUE(error.contains(QStringLiteral("in use"))) << error.toStdString();
+        WorkFolder::removeLeftover(home.path());
+        EXPECT_TRUE(QFileInfo::exists(home.path(QStringLiteral(".TRVK/temp.$$$test"))));
+    }
+    WorkFolder::removeLeftover(home.path());
+    EXPECT_FALSE(QFileInfo::exists(home.path(QStringLiteral(".TRVK"))));
+}
+
+// A disk run in a real process killed outright leaves its folder; the next start removes it. While
+// that process ran, its folder was left alone.
+TEST(WorkFolder, TheFolderOfAKilledDiskRunIsRemovedAtTheNextStart) {
+    test::TempTree home;
+    QProcess frontEnd;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path(QStringLiteral("config")));
+    environment.insert(QStringLiteral("TARVIK_API_BASE"), QStringLiteral("http://127.0.0.1:9"));
+    frontEnd.setProcessEnvironment(environment);
+    frontEnd.start(QStringLiteral(TARVIK_BUILD_DIR "/tarvik-cli"), {QStringLiteral("bench"), QStringLiteral("disk")});
+    ASSERT_TRUE(frontEnd.waitForStarted());
+    const QDir work(home.path(QStringLiteral(".TRVK")));
+    for (int tries = 0; tries < 2000 && work.entryList(QDir::Files).isEmpty(); ++tries) {
+        QThread::msleep(5);
+    }
+    ASSERT_FALSE(work.entryList(QDir::Files).isEmpty()) << "the disk run wrote no file";
+
+    WorkFolder::removeLeftover(home.path());
+    EXPECT_TRUE(work.exists()) << "the folder of a live run was removed";
+
+    frontEnd.kill();
+    ASSERT_TRUE(frontEnd.waitForFinished(5000));
+    ASSERT_TRUE(work.exists());
+    WorkFolder::removeLeftover(home.path());
+    EXPECT_FALSE(QFileInfo::exists(home.path(QStringLiteral(".TRVK"))));
 }

@@ -2,7 +2,6 @@
 
 // The benchmark page's test fixture: a page over a temporary bundle whose tools are small scripts,
 // a temporary defaults store and home folder, and a disk run that stores fixed figures.
-#include "app/AnimatedImageView.h"
 #include "bench/BenchmarkController.h"
 #include "bench/BenchmarkRun.h"
 #include "bench/DiskRun.h"
@@ -20,6 +19,7 @@
 #include "support/Fixtures.h"
 #include "support/LoopbackHttpServer.h"
 #include "util/UserDefaults.h"
+#include "widgets/AnimatedImageView.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -174,8 +174,9 @@ protected:
     }
 
     void expectNothingStored() {
-        for (const QString& key : {ScoreKeys::cpuTestComplete, ScoreKeys::memTestComplete, ScoreKeys::hddTestComplete,
-                                   ScoreKeys::cpuTotalScore, ScoreKeys::memTotalScore, ScoreKeys::hddTotalScore}) {
+        for (const QString key :
+             {StoredKeys::cpuTestComplete.name, StoredKeys::memTestComplete.name, StoredKeys::hddTestComplete.name,
+              StoredKeys::cpuTotalScore.name, StoredKeys::memTotalScore.name, StoredKeys::hddTotalScore.name}) {
             EXPECT_FALSE(defaults.contains(key)) << key.toStdString();
         }
     }

@@ -39,8 +39,8 @@ TEST_F(BenchPageTest, FirstLaunchShowsEveryIntroState) {
 
 TEST_F(BenchPageTest, StoredScoresRestoreTheDonePanelsAndTheResultPanel) {
     storeAllThree();
-    defaults.setString(ScoreKeys::cpuName, QStringLiteral("Test CPU"));
-    defaults.setString(ScoreKeys::memSpeed, QStringLiteral("3200 MHz"));
+    defaults.setString(StoredKeys::cpuName.name, QStringLiteral("Test CPU"));
+    defaults.setString(StoredKeys::memSpeed.name, QStringLiteral("3200 MHz"));
     const WorkFolder leftover(home());
     ASSERT_TRUE(leftover.create());
     open();

@@ -75,7 +75,7 @@ TEST_P(PageCancel, ReturnsThePanelsToTheirUntestedStatesAndStoresNothingOfTheCan
     expectAllTestIntro();
     if (c.cpuAfter == PanelState::notTested) {
         expectNotTested(BenchmarkKind::cpu);
-        EXPECT_FALSE(defaults.contains(ScoreKeys::cpuTestComplete));
+        EXPECT_FALSE(defaults.contains(StoredKeys::cpuTestComplete.name));
         EXPECT_EQ(page->cpuTestImageView->imageName(), QStringLiteral("ico_cpu_test"));
         EXPECT_FALSE(page->cpuTestImageView->animates());
     } else {
@@ -84,12 +84,12 @@ TEST_P(PageCancel, ReturnsThePanelsToTheirUntestedStatesAndStoresNothingOfTheCan
     }
     if (c.memoryAfter == PanelState::notTested) {
         expectNotTested(BenchmarkKind::memory);
-        EXPECT_FALSE(defaults.contains(ScoreKeys::memTestComplete));
+        EXPECT_FALSE(defaults.contains(StoredKeys::memTestComplete.name));
     } else {
         EXPECT_EQ(page->panelState(BenchmarkKind::memory), c.memoryAfter);
     }
     expectNotTested(BenchmarkKind::disk);
-    EXPECT_FALSE(defaults.contains(ScoreKeys::hddTestComplete));
+    EXPECT_FALSE(defaults.contains(StoredKeys::hddTestComplete.name));
     EXPECT_TRUE(page->testResultView->isHidden());
     EXPECT_FALSE(page->findChild<QObject*>(QStringLiteral("cpuProgressTicker"))->property("ticking").toBool());
 }
@@ -132,7 +132,7 @@ TEST_F(BenchPageTest, AllTestRunShowsEveryResultAndSendsTheThreeUploads) {
     LoopbackHttpServer server;
     const ScopedEnvironment api("TARVIK_API_BASE", server.baseAddress().toUtf8());
     quickTools();
-    defaults.setString(ScoreKeys::memSpeed, QStringLiteral("3200 MHz"));
+    defaults.setString(StoredKeys::memSpeed.name, QStringLiteral("3200 MHz"));
     open();
 
     page->startAllTestBtn->click();
@@ -195,7 +195,7 @@ TEST_F(BenchPageTest, DiskRunAloneShowsTheResultPanelWithTheDiskScoreAsOverall) 
     LoopbackHttpServer server;
     const ScopedEnvironment api("TARVIK_API_BASE", server.baseAddress().toUtf8());
     ScoreStore(defaults).storeCpuScores(12220, 3666); // stored, but not completed by a run here
-    defaults.setBoolean(ScoreKeys::cpuTestComplete, false);
+    defaults.setBoolean(StoredKeys::cpuTestComplete.name, false);
     open();
     page->hddTestBtn->click();
     page->hddStartTestBtn->click();

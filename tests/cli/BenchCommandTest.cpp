@@ -110,7 +110,7 @@ TEST(BenchCommand, DiskRunPrintsScoresAndTableAndKeepsThemWhenTheServerIsUnreach
     EXPECT_EQ(table.value(QStringLiteral("write")).toVariant().toStringList(), store.hddWriteInfo());
     EXPECT_EQ(table.value(QStringLiteral("read")).toVariant().toStringList(), store.hddReadInfo());
     EXPECT_TRUE(err.contains(QStringLiteral("100% (8/8)"))) << err.toStdString();
-    EXPECT_TRUE(err.contains(QStringLiteral("score upload (all-test): failed (500 服务器异常)"))) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("score upload (all-test): failed: connection refused at 127.0.0.1:"))) << err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(setup.bundle.homePath() + QStringLiteral("/.TRVK")));
 }
 
@@ -140,5 +140,5 @@ TEST(BenchCommand, AllRunsTheThreeBenchmarksAndSendsTheThreeUploads) {
     EXPECT_TRUE(requests[1].body.contains("type=2"));
     EXPECT_TRUE(requests[2].body.contains("diskscore=" + QByteArray::number(store.hddTotalScore())));
     EXPECT_TRUE(requests[2].body.contains("memoryscore=20370"));
-    EXPECT_EQ(err.count(QStringLiteral("accepted by the server")), 3) << err.toStdString();
+    EXPECT_EQ(err.count(QStringLiteral("accepted (code 1)")), 3) << err.toStdString();
 }

@@ -1,3 +1,4 @@
+#include "api/NetworkTools.h"
 #include "cli/Command.h"
 #include "support/FakeHardwareInfo.h"
 #include "support/Fixtures.h"
@@ -117,5 +118,31 @@ TEST_F(OverviewCommandTest, SendReportPostsTheDeviceReportAndPrintsTheAnswer) {
         QJsonDocument::fromJson(out.toUtf8()).object().value(QStringLiteral("report")).toObject();
     EXPECT_EQ(report.value(QStringLiteral("code")).toInt(), 2);
     EXPECT_EQ(report.value(QStringLiteral("msg")).toString(), QStringLiteral("设备已存在"));
+    qputenv("TARVIK_API_BASE", saved);
+}
+
+// A server that is down, or one that trickles its answer byte by byte, ends the command by the
+// request's deadline with the cause in words, never as the server's "code 500 服务器异常".
+TEST_F(OverviewCommandTest, SendReportNamesWhyNoAnswerCame) {
+    const QByteArray saved = qgetenv("TARVIK_API_BASE");
+    const auto savedDeadline = NetworkTools::requestDeadline();
+    NetworkTools::setRequestDeadline(std::chrono::seconds(1));
+    {
+        test::LoopbackHttpServer server;
+        server.trickle(std::chrono::milliseconds(100));
+        qputenv("TARVIK_API_BASE", server.baseAddress().toUtf8());
+        EXPECT_EQ(run({QStringLiteral("overview"), QStringLiteral("--send-report")}), 1);
+        EXPECT_TRUE(out.contains(QStringLiteral(": failed: no answer within 1 s\n"))) << out.toStdString();
+    }
+    const int port = test::closedLoopbackPort();
+    qputenv("TARVIK_API_BASE", QStringLiteral("http://127.0.0.1:%1").arg(port).toUtf8());
+    EXPECT_EQ(run({QStringLiteral("overview"), QStringLiteral("--send-report"), QStringLiteral("--json")}), 1);
+    const QJsonObject report =
+        QJsonDocument::fromJson(out.toUtf8()).object().value(QStringLiteral("report")).toObject();
+    EXPECT_FALSE(report.value(QStringLiteral("success")).toBool());
+    EXPECT_EQ(report.value(QStringLiteral("error")).toString(),
+              QStringLiteral("connection refused at 127.0.0.1:%1").arg(port));
+    EXPECT_FALSE(report.contains(QStringLiteral("code")));
+    NetworkTools::setRequestDeadline(savedDeadline);
     qputenv("TARVIK_API_BASE", saved);
 }

@@ -1,5 +1,5 @@
 #include "cli/Command.h"
-#include "platform/RecordedSMCDriver.h"
+#include "smc/RecordedSMCDriver.h"
 #include "platform/linux/HwmonSMCDriver.h"
 #include "smc/SMCKit.h"
 
@@ -91,4 +91,22 @@ TEST(SensorsCommand, AnUnopenableSmcExitsWith69) {
     EXPECT_EQ(run.status, 69);
     EXPECT_TRUE(run.err.contains(QStringLiteral("failedToOpen")));
     EXPECT_EQ(runSensors(recordedOpener(QStringLiteral("unopenable.rec")), {QStringLiteral("--xml")}).status, 2);
+}
+
+// One sensor that answers EIO leaves the others listed, and is named on standard error.
+TEST(SensorsCommand, ASensorThatCannotBeReadIsSkippedAndNamed) {
+    test::TempTree root;
+    root.write(QStringLiteral("sys/class/hwmon/hwmon0/name"), "k10temp\n");
+    root.write(QStringLiteral("sys/class/hwmon/hwmon0/temp1_input"), "61250\n");
+    root.write(QStringLiteral("sys/class/hwmon/hwmon0/temp1_label"), "Tctl\n");
+    root.write(QStringLiteral("sys/class/hwmon/hwmon1/name"), "drivetemp\n");
+    root.symlink(QStringLiteral("sys/class/hwmon/hwmon1/temp1_input"), QStringLiteral("/proc/self/mem"));
+    const Sysroot sysroot(root.path());
+    const Outcome outcome = runSensors([sysroot] { return openHwmonSMCDriver(sysroot); }, {});
+    EXPECT_EQ(outcome.status, 0) << outcome.err.toStdString();
+    EXPECT_TRUE(outcome.out.contains(QStringLiteral("TC0P  61℃"))) << outcome.out.toStdString();
+    EXPECT_FALSE(outcome.out.contains(QStringLiteral("TB0T"))) << outcome.out.toStdString();
+    EXPECT_TRUE(outcome.err.contains(QStringLiteral(
+        "tarvik-cli sensors: skipped HDD_PROXIMITY (TH0P): /sys/class/hwmon/hwmon1/temp1_input cannot be read now")))
+        << outcome.err.toStdString();
 }

@@ -4,23 +4,20 @@
 #include "overview/ui/MainHomeViewController.h"
 
 #include "api/ConnectionState.h"
-#include "app/BaseTableView.h"
 #include "app/MainSplitViewController.h"
 #include "app/MainViewController.h"
 #include "app/MainWindow.h"
-#include "app/TopScrollView.h"
-#include "overview/HardwareKeys.h"
 #include "overview/ui/ComponentDetailView.h"
 #include "overview/ui/MainHomeTableViewCellView.h"
 #include "overview/ui/UseBarView.h"
-#include "platform/RecordedSMCDriver.h"
-#include "platform/SMCKeyTableDriver.h"
 #include "platform/Services.h"
 #include "platform/linux/HwmonSMCDriver.h"
 #include "platform/linux/LinuxComponentDetails.h"
 #include "platform/linux/LinuxHardwareInfo.h"
 #include "platform/linux/LinuxMemoryInfo.h"
 #include "platform/linux/LinuxProcessorTicks.h"
+#include "smc/RecordedSMCDriver.h"
+#include "smc/SMCKeyTableDriver.h"
 #include "smc/SMCKit.h"
 #include "support/EventWait.h"
 #include "support/FakeHardwareInfo.h"
@@ -28,7 +25,10 @@
 #include "support/LoopbackHttpServer.h"
 #include "support/SMCFakes.h"
 #include "usage/MyCpuUsage.h"
+#include "util/StoredKeys.h"
 #include "util/UserDefaults.h"
+#include "widgets/BaseTableView.h"
+#include "widgets/TopScrollView.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -169,10 +169,10 @@ TEST_F(HomePageTest, ShowsTheRecordedLaptopAfterTheFirstRefresh) {
 
 TEST_F(HomePageTest, StoresTheComponentNamesAndSendsTheDeviceReport) {
     const auto page = makePage(laptopTwoFans());
-    EXPECT_EQ(defaults.string(QLatin1String(keys::kCpuName)), hardware->processor);
-    EXPECT_EQ(defaults.string(QLatin1String(keys::kGpuName)), hardware->graphics.last());
-    EXPECT_EQ(defaults.string(QLatin1String(keys::kMemName)), QStringLiteral("Samsung 8 GB DDR4 2400 MHz x2"));
-    EXPECT_EQ(defaults.string(QLatin1String(keys::kHddName)), QStringLiteral("APPLE SSD AP0512M"));
+    EXPECT_EQ(defaults.string(StoredKeys::cpuName.name), hardware->processor);
+    EXPECT_EQ(defaults.string(StoredKeys::gpuName.name), hardware->graphics.last());
+    EXPECT_EQ(defaults.string(StoredKeys::memName.name), QStringLiteral("Samsung 8 GB DDR4 2400 MHz x2"));
+    EXPECT_EQ(defaults.string(StoredKeys::hddName.name), QStringLiteral("APPLE SSD AP0512M"));
 
     ASSERT_TRUE(test::waitUntil([&] { return server.requestCount() >= 1; }, 20000));
     const auto request = server.lastRequest();
@@ -328,11 +328,13 @@ TEST_F(HomePageTest, TheRefreshTimerIsSuspendedWhileThePageIsAwayAndResumedOnIts
     EXPECT_FALSE(page->isVisible());
     EXPECT_TRUE(page->isRefreshSuspended());
     EXPECT_FALSE(page->timer->isActive());
+    EXPECT_TRUE(page->cpuUsage()->isPaused()) << "no sampling for a hidden figure";
 
     sideBar->selectRow(0);
     EXPECT_TRUE(page->isVisible());
     EXPECT_FALSE(page->isRefreshSuspended());
     EXPECT_TRUE(page->timer->isActive());
+    EXPECT_FALSE(page->cpuUsage()->isPaused());
 }
 
 // Every text a page shows, for checks that hold over all of them.

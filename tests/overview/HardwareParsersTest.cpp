@@ -21,7 +21,14 @@ struct DiskCase {
     const char* name;
     QString output;
     std::optional<QString> expected;
+    SmartctlIdentity::DeviceClass deviceClass = SmartctlIdentity::DeviceClass::ata;
+    const char* serialNumber = "";
+    const char* firmwareVersion = "";
 };
+
+QString smartctl(const char* file) {
+    return QString::fromUtf8(readFixture(QStringLiteral("overview/") + QLatin1String(file)));
+}
 
 class DiskModelFromSmartctl : public ::testing::TestWithParam<DiskCase> {};
 
@@ -48,23 +55,49 @@ INSTANTIATE_TEST_SUITE_P(
                   QStringLiteral("-")}),
     [](const ::testing::TestParamInfo<BoardCase>& info) { return std::string(info.param.name); });
 
-TEST_P(DiskModelFromSmartctl, PrefersTheNvmeLine) {
-    EXPECT_EQ(diskModelFromSmartctl(GetParam().output), GetParam().expected);
+TEST_P(DiskModelFromSmartctl, ReadsTheModelOfEveryDeviceClass) {
+    const DiskCase& c = GetParam();
+    EXPECT_EQ(diskModelFromSmartctl(c.output), c.expected);
+    const auto identity = parseSmartctlIdentity(c.output);
+    ASSERT_EQ(identity.has_value(), c.expected.has_value());
+    if (identity) {
+        EXPECT_EQ(identity->deviceClass, c.deviceClass);
+        EXPECT_EQ(identity->serialNumber, QLatin1String(c.serialNumber));
+        EXPECT_EQ(identity->firmwareVersion, QLatin1String(c.firmwareVersion));
+    }
 }
+
+using Class = SmartctlIdentity::DeviceClass;
 
 INSTANTIATE_TEST_SUITE_P(
     Overview, DiskModelFromSmartctl,
-    ::testing::Values(DiskCase{"Nvme", QString::fromUtf8(readFixture(QStringLiteral("overview/smartctl-nvme.txt"))),
-                               QStringLiteral("APPLE SSD AP0512M")},
-                      DiskCase{"Sata", QString::fromUtf8(readFixture(QStringLiteral("overview/smartctl-sata.txt"))),
-                               QStringLiteral("Samsung SSD 860 EVO 500GB")},
-                      DiskCase{"BothLinesGiveTheModelNumber",
-                               QString::fromUtf8(readFixture(QStringLiteral("overview/smartctl-both.txt"))),
-                               QStringLiteral("WD_BLACK SN770 1TB")},
-                      DiskCase{"LastLineWithoutNewline", QStringLiteral("Device Model:     ST2000DM008-2FR102"),
-                               std::nullopt},
-                      DiskCase{"NoModelLine", QStringLiteral("/dev/vda: Unable to detect device type\n"), std::nullopt},
-                      DiskCase{"Empty", QString(), std::nullopt}),
+    ::testing::Values(
+        DiskCase{"Nvme", smartctl("smartctl-nvme.txt"), QStringLiteral("APPLE SSD AP0512M"), Class::nvme,
+                 "C02018500CDL4C71F", "1161.60."},
+        DiskCase{"Sata", smartctl("smartctl-sata.txt"), QStringLiteral("Samsung SSD 860 EVO 500GB"), Class::ata,
+                 "S3Z1NB0K312547X", "RVT02B6Q"},
+        DiskCase{"BothLinesGiveTheModelNumber", smartctl("smartctl-both.txt"), QStringLiteral("WD_BLACK SN770 1TB"),
+                 Class::nvme, "22474H800123", "731030WD"},
+        DiskCase{"AtaOfSmartctl543", smartctl("smartctl-5.43-ata.txt"), QStringLiteral("WDC WD5000AAKS-00V1A0"),
+                 Class::ata, "WD-WCAWF1234567", "05.01D05"},
+        DiskCase{"SasOfSmartctl541", smartctl("smartctl-5.41-sas.txt"), QStringLiteral("SEAGATE ST3300657SS"),
+                 Class::scsi, "3SJ1ABCD00009123ABCD", "0006"},
+        DiskCase{"SasOfSmartctl73", smartctl("smartctl-7.3-sas.txt"), QStringLiteral("SEAGATE ST600MM0006"),
+                 Class::scsi, "S0M1ABCD0000K123ABCD", "LS0A"},
+        DiskCase{"SataBehindASasControllerDropsTheAtaVendor", smartctl("smartctl-6.6-sata-behind-sas.txt"),
+                 QStringLiteral("Samsung SSD 850"), Class::scsi, "S21PNXAG123456K", "3B6Q"},
+        DiskCase{"ScsiDeviceLineOfSmartctl538", smartctl("smartctl-5.38-scsi.txt"),
+                 QStringLiteral("SEAGATE ST3146855LC"), Class::scsi, "3LN1ABCD00007123ABCD", "0003"},
+        DiskCase{"UsbBridgePassingAtaThrough", smartctl("smartctl-7.2-usb-sat.txt"),
+                 QStringLiteral("WDC WD20NMVW-11EDZS3"), Class::ata, "WD-WXB1A1234567", "01.01A01"},
+        DiskCase{"UsbMassStorageAnsweringScsi", smartctl("smartctl-7.1-usb-scsi.txt"),
+                 QStringLiteral("WD My Passport 25E2"), Class::scsi, "WX12A1234567", "4005"},
+        DiskCase{"UnknownUsbBridge", smartctl("smartctl-7.3-usb-unknown-bridge.txt"), std::nullopt},
+        DiskCase{"EmptyModelLineIsNoModel", QStringLiteral("Model Number:    \nDevice Model:     ST2000DM008\n"),
+                 QStringLiteral("ST2000DM008")},
+        DiskCase{"LastLineWithoutNewline", QStringLiteral("Device Model:     ST2000DM008-2FR102"), std::nullopt},
+        DiskCase{"NoModelLine", QStringLiteral("/dev/vda: Unable to detect device type\n"), std::nullopt},
+        DiskCase{"Empty", QString(), std::nullopt}),
     [](const ::testing::TestParamInfo<DiskCase>& info) { return std::string(info.param.name); });
 
 TEST(MemoryReport, TwoModulesGiveTheLastModulesTextsAndTheTotals) {
@@ -92,7 +125,8 @@ TEST(MemoryReport, OtherManufacturersAreShownUnchanged) {
 TEST(MemoryReport, ReportsWithoutModulesLeaveOnlyTheSeparators) {
     for (const QByteArray& report :
          {QByteArray("not json"), QByteArray("[1, 2]"), QByteArray("{\"SPMemoryDataType\": 3}"),
-          QByteArray("{\"SPMemoryDataType\": [{\"SPMemoryDataType\": \"16 GB\"}]}")}) {
+          QByteArray("{\"SPMemoryDataType\": [{\"_items\": []}]}"),
+          QByteArray("{\"SPMemoryDataType\": [{\"_name\": \"memory\", \"SPMemoryDataType\": 16}]}")}) {
         const MemorySummary summary = summarizeMemory(parseMemoryReport(report));
         EXPECT_EQ(summary.rowText, QStringLiteral("    x")) << report.constData();
         EXPECT_EQ(summary.totalSize, 0);
@@ -110,6 +144,34 @@ TEST(MemoryReport, MissingOrOddEntriesReadAsEmptyText) {
     const MemorySummary summary = summarizeMemory(modules);
     EXPECT_EQ(summary.totalSize, 4 + 2 + 512); // every number in the size texts counts
     EXPECT_EQ(summary.rowText, QStringLiteral("Kingston 2x 512 MB   x2"));
+}
+
+TEST(MemoryReport, AppleSiliconReportIsOneModule) {
+    struct Row {
+        const char* name;
+        QByteArray report;
+        MemoryModule module;
+        const char* rowText;
+        qint64 totalSize;
+    };
+    const Row rows[] = {
+        {"Recorded shape", readFixture(QStringLiteral("overview/system-profiler-memory-apple-silicon.json")),
+         MemoryModule{"Hynix", "16 GB", "", "LPDDR5"}, "Hynix 16 GB LPDDR5  x1", 16},
+        {"Size only", R"({"SPMemoryDataType": [{"SPMemoryDataType": "8 GB"}]})", MemoryModule{"", "8 GB", "", ""},
+         " 8 GB   x1", 8},
+        {"Later entries ignored",
+         R"({"SPMemoryDataType": [{"dimm_manufacturer": "Micron", "dimm_type": "LPDDR4", "SPMemoryDataType": "8 GB"},
+                                  {"dimm_manufacturer": "Samsung", "SPMemoryDataType": "8 GB"}]})",
+         MemoryModule{"Micron", "8 GB", "", "LPDDR4"}, "Micron 8 GB LPDDR4  x1", 8},
+    };
+    for (const Row& row : rows) {
+        const QList<MemoryModule> modules = parseMemoryReport(row.report);
+        EXPECT_EQ(modules, QList<MemoryModule>{row.module}) << row.name;
+        const MemorySummary summary = summarizeMemory(modules);
+        EXPECT_EQ(summary.rowText, QLatin1String(row.rowText)) << row.name;
+        EXPECT_EQ(summary.totalSize, row.totalSize) << row.name;
+        EXPECT_EQ(summary.moduleCount, 1) << row.name;
+    }
 }
 
 TEST(VersionText, JoinsVersionAndBuildWithoutASpace) {

@@ -43,11 +43,9 @@ TEST(SmartctlDetails, CapacityInterfaceHealthAndTemperatureOfEachKindOfDisk) {
     EXPECT_FALSE(nothing.celsius.has_value());
 }
 
-TEST(EdidDetails, MakerSizeAndPreferredMode) {
+TEST(EdidDetails, SizeAndPreferredMode) {
     QByteArray edid(128, '\0');
     edid.replace(0, 8, QByteArray("\x00\xff\xff\xff\xff\xff\xff\x00", 8));
-    edid[8] = 0x10; // "DEL": 00100 00101 01100
-    edid[9] = static_cast<char>(0xAC);
     edid[21] = 60;
     edid[22] = 34;
     // 2560 x 1440, 241.5 MHz, blanking 160 x 41: 59.95 Hz.
@@ -61,7 +59,6 @@ TEST(EdidDetails, MakerSizeAndPreferredMode) {
     edid[61] = static_cast<char>(((1440 >> 8) << 4) | (41 >> 8));
     const auto details = parseEdidDetails(edid);
     ASSERT_TRUE(details.has_value());
-    EXPECT_EQ(details->makerId, QStringLiteral("DEL"));
     EXPECT_EQ(details->widthCentimetres, 60);
     EXPECT_EQ(details->heightCentimetres, 34);
     EXPECT_EQ(details->widthPixels, 2560);
@@ -71,8 +68,6 @@ TEST(EdidDetails, MakerSizeAndPreferredMode) {
 
     EXPECT_FALSE(parseEdidDetails(edid.left(127)).has_value());
     EXPECT_FALSE(parseEdidDetails(QByteArray(128, '\x01')).has_value());
-    EXPECT_EQ(parsePnpIds("DEL\tDell Inc.\nAPP\tApple Computer Inc\n# comment\n").value(QStringLiteral("DEL")),
-              QStringLiteral("Dell Inc."));
 }
 
 TEST(CpuinfoDetails, CoresThreadsFlagsAndClock) {

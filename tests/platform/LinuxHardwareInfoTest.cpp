@@ -129,6 +129,7 @@ void writeWorkstation(const TempTree& root) {
                                  "model name\t: Intel(R) Core(TM) i7-9700 CPU @ 3.00GHz\nstepping\t: 13\n";
     root.write(QStringLiteral("proc/cpuinfo"), "processor\t: 0\n" + processor + "\nprocessor\t: 1\n" + processor);
     root.write(QStringLiteral("usr/share/misc/pci.ids"), test::readFixture(QStringLiteral("pci/pci.ids")));
+    root.write(QStringLiteral("usr/share/hwdata/pnp.ids"), "DEL\tDell Inc.\n");
     pciDevice(root, QStringLiteral("0000:00:02.0"), "0x030000", "0x8086", "0x3e9b");
     pciDevice(root, QStringLiteral("0000:00:1f.3"), "0x040380", "0x8086", "0xa348");
     pciDevice(root, QStringLiteral("0000:01:00.0"), "0x030000", "0x10de", "0x2206");
@@ -158,7 +159,7 @@ TEST(LinuxHardwareInfo, NamesAWorkstationFromItsTree) {
     EXPECT_EQ(info.memoryModules(),
               (QList<MemoryModule>{{"Samsung", "8 GB", "2933 MHz", "DDR4", "DIMM1", "M471A1K43DB1-CWE"},
                                    {"Micron Technology", "32 GB", "4800 MHz", "DDR5", "DIMM3", "M471A1K43DB1-CWE"}}));
-    EXPECT_EQ(info.displayNames(), (QStringList{"DELL U2720Q", "LG HDR 4K"}));
+    EXPECT_EQ(info.displayNames(), (QStringList{"DELL U2720Q", "LG HDR 4K", "Dell Inc. 0xA0C4"}));
     EXPECT_EQ(info.serialNumber(), QStringLiteral("5CD2FX3"));
 }
 
@@ -250,12 +251,4 @@ TEST(LinuxSmbios, ATruncatedTableKeepsTheRecordsBeforeTheDamage) {
     EXPECT_EQ(parseSmbiosMemoryDevices(table.left(thirdModule + 0x28 + 8)).size(), 1); // strings cut short
     EXPECT_TRUE(parseSmbiosMemoryDevices(QByteArray("\x11\x02", 2)).isEmpty());
     EXPECT_TRUE(parseSmbiosMemoryDevices(QByteArray()).isEmpty());
-}
-
-TEST(LinuxEdid, OnlyEdidBlocksWithANameDescriptorNameAProduct) {
-    EXPECT_EQ(parseEdidProductName(edid("DELL U2720Q")), QStringLiteral("DELL U2720Q"));
-    EXPECT_EQ(parseEdidProductName(edid("LG ULTRAFINE13")), QStringLiteral("LG ULTRAFINE1")); // 13 characters at most
-    EXPECT_FALSE(parseEdidProductName(edid(QByteArray())).has_value());
-    EXPECT_FALSE(parseEdidProductName(edid("DELL U2720Q").left(100)).has_value());
-    EXPECT_FALSE(parseEdidProductName(QByteArray(128, '\xff')).has_value());
 }

@@ -2,7 +2,12 @@
 #include "platform/linux/LinuxMemoryInfo.h"
 #include "platform/linux/LinuxProcessorTicks.h"
 
+#include "platform/Sysroot.h"
 #include "support/Fixtures.h"
+
+#include <QFile>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -69,4 +74,28 @@ TEST(Sysroot, PrefixesAbsolutePaths) {
     EXPECT_EQ(Sysroot().path(QStringLiteral("/proc/stat")), QStringLiteral("/proc/stat"));
     EXPECT_EQ(Sysroot(QStringLiteral("/tmp/root/")).path(QStringLiteral("/proc/stat")),
               QStringLiteral("/tmp/root/proc/stat"));
+}
+
+// Every read is bounded by the kind of file: a value file that never ends (/dev/zero), a pipe, a
+// file that fails as it is read (EIO) or one longer than its bound is unreadable, never a process
+// that runs out of memory or hangs.
+TEST(Sysroot, ReadsAreBoundedAndOddFilesAreUnreadable) {
+    TempTree root;
+    root.symlink(QStringLiteral("sys/class/hwmon/hwmon0/temp1_input"), QStringLiteral("/dev/zero"));
+    root.symlink(QStringLiteral("sys/class/hwmon/hwmon0/temp2_input"), QStringLiteral("/proc/self/mem"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(root.path(QStringLiteral("fifo"))).constData(), 0600), 0);
+    root.write(QStringLiteral("value-at-bound"), QByteArray(Sysroot::kValueLimit, '1'));
+    root.write(QStringLiteral("value-past-bound"), QByteArray(Sysroot::kValueLimit + 1, '1'));
+    root.write(QStringLiteral("proc/cpuinfo"), QByteArray(300 * 1024, 'x')); // a machine of many cores
+    const Sysroot sysroot(root.path());
+
+    EXPECT_FALSE(sysroot.readFile(QStringLiteral("/sys/class/hwmon/hwmon0/temp1_input")));
+    EXPECT_FALSE(sysroot.readFile(QStringLiteral("/sys/class/hwmon/hwmon0/temp1_input"), Sysroot::kTableLimit));
+    EXPECT_FALSE(sysroot.readLine(QStringLiteral("/sys/class/hwmon/hwmon0/temp2_input")));
+    EXPECT_FALSE(sysroot.readFile(QStringLiteral("/fifo")));
+    EXPECT_EQ(sysroot.readFile(QStringLiteral("/value-at-bound")).value_or(QByteArray()).size(), Sysroot::kValueLimit);
+    EXPECT_FALSE(sysroot.readFile(QStringLiteral("/value-past-bound")));
+    EXPECT_FALSE(sysroot.readFile(QStringLiteral("/proc/cpuinfo")));
+    EXPECT_EQ(sysroot.readFile(QStringLiteral("/proc/cpuinfo"), Sysroot::kTableLimit).value_or(QByteArray()).size(),
+              300 * 1024);
 }

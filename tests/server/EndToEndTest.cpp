@@ -2,9 +2,9 @@
 // kinds of score upload are accepted, stored and listed on the ranking page.
 #include "api/MDRequest.h"
 #include "api/UploadParameters.h"
-#include "overview/HardwareKeys.h"
 #include "support/EventWait.h"
 #include "support/Fixtures.h"
+#include "util/StoredKeys.h"
 #include "util/UserDefaults.h"
 
 #include "ServerHarness.h"

@@ -1,5 +1,8 @@
 #include "server/ServerHarness.h"
 
+#include "api/BodySignature.h"
+
+#include <QCryptographicHash>
 #include <QJsonDocument>
 #include <QUrl>
 
@@ -59,7 +62,21 @@ Parameters signedDeviceReport(const QString& uuid, const QString& cpu) {
     return fields;
 }
 
-LiveServer::LiveServer() {
+std::unique_ptr<DeviceKey> testKey(const QString& name) {
+    return DeviceKey::fromSeed(QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha256));
+}
+
+Parameters sealed(const char* path, Parameters fields, const DeviceKey* key) {
+    std::unique_ptr<DeviceKey> own;
+    if (!key) {
+        own = testKey(fields.value(QStringLiteral("uuid")));
+        key = own.get();
+    }
+    key->seal(QString::fromLatin1(path), fields);
+    return fields;
+}
+
+LiveServer::LiveServer(const std::function<void(server::ServerSettings&)>& adjust) {
     QString error;
     m_store = server::SqliteStore::open(m_dir.path("scores.sqlite"), &error);
     if (!m_store) {
@@ -69,6 +86,12 @@ LiveServer::LiveServer() {
     server::ServerSettings settings;
     settings.keys = wireKeys();
     settings.threads = 8;
+    settings.perDevice = {};
+    settings.perAddress = {};
+    settings.adminToken.clear();
+    if (adjust) {
+        adjust(settings);
+    }
     m_server = std::make_unique<server::ScoringServer>(*m_store, settings, [this](const QString& line) {
         std::lock_guard lock(m_logMutex);
         m_log.append(line);
@@ -86,6 +109,13 @@ LiveServer::~LiveServer() {
 }
 
 httplib::Result LiveServer::post(const char* path, const Parameters& fields) {
+    if (fields.contains(QLatin1String(kBodySignatureField))) {
+        return postUnsealed(path, fields);
+    }
+    return postUnsealed(path, sealed(path, fields));
+}
+
+httplib::Result LiveServer::postUnsealed(const char* path, const Parameters& fields) {
     return postRaw(path, formBody(fields), "application/x-www-form-urlencoded; charset=UTF-8");
 }
 

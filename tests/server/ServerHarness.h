@@ -1,6 +1,7 @@
 #pragma once
 
 #include "api/Common.h"
+#include "api/DeviceKey.h"
 #include "server/ScoringServer.h"
 #include "server/SqliteStore.h"
 #include "support/Fixtures.h"
@@ -10,6 +11,7 @@
 
 #include <httplib.h>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -28,13 +30,23 @@ Parameters signedScore(const QString& type, const QString& uuid, const Parameter
 // A device report with the processor name `cpu`.
 Parameters signedDeviceReport(const QString& uuid, const QString& cpu);
 
+// A device key made from `name`: the same name gives the same key.
+std::unique_ptr<DeviceKey> testKey(const QString& name);
+// `fields` with the public key and the whole-body signature of `key` (by default the key named
+// after the fields' "uuid") for `path`.
+Parameters sealed(const char* path, Parameters fields, const DeviceKey* key = nullptr);
+
 // A tarvik-server on a free loopback port over a temporary database.
 class LiveServer final {
 public:
-    LiveServer();
+    // Rate limits are off unless `adjust` sets them.
+    explicit LiveServer(const std::function<void(server::ServerSettings&)>& adjust = {});
     ~LiveServer();
 
+    // Posts the fields as they are when they carry a body signature, else sealed by the key named
+    // after their "uuid".
     httplib::Result post(const char* path, const Parameters& fields);
+    httplib::Result postUnsealed(const char* path, const Parameters& fields);
     httplib::Result postRaw(const char* path, const std::string& body,
                             const char* contentType = "application/x-www-form-urlencoded");
     httplib::Result get(const char* path);

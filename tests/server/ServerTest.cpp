@@ -48,7 +48,8 @@ TEST(ScoringServer, StoresEachUploadKindAndRanksTheBestPerDevice) {
                                                                 {"memoryscore", "20370"},
                                                                 {"diskscore", "1500"}}))),
               1);
-    // A device that never reported is named by its upload; one without an identifier still counts.
+    // A device that never reported is named by its upload; one without an identifier is stored
+    // but not ranked, since no key can be bound to it.
     EXPECT_EQ(LiveServer::code(server.post(
                   kScore, signedScore("1", "VMware-56 4d",
                                       cpuFields("4100", "15000", "Intel(R) Core(TM) i7-8700 CPU @ 3.20GHz")))),
@@ -65,12 +66,12 @@ TEST(ScoringServer, StoresEachUploadKindAndRanksTheBestPerDevice) {
     ASSERT_TRUE(ranking.has_value());
     using Board = std::vector<std::pair<QString, qint64>>;
     const QString i7 = QStringLiteral("Intel(R) Core(TM) i7-8700 CPU @ 3.20GHz");
-    EXPECT_EQ(board(ranking->cpuMulti), (Board{{i7, 15000}, {m2, 12220}, {"Anon CPU", 20}}));
-    EXPECT_EQ(board(ranking->cpuSingle), (Board{{i7, 4100}, {m2, 3700}, {"Anon CPU", 10}}));
+    EXPECT_EQ(board(ranking->cpuMulti), (Board{{i7, 15000}, {m2, 12220}}));
+    EXPECT_EQ(board(ranking->cpuSingle), (Board{{i7, 4100}, {m2, 3700}}));
     EXPECT_EQ(board(ranking->memory), (Board{{m2, 20370}}));
     EXPECT_EQ(board(ranking->disk), (Board{{m2, 1500}}));
     EXPECT_EQ(board(ranking->allTest), (Board{{m2, 12220 + 0 + 20370 + 1500}}));
-    EXPECT_EQ(ranking->devices, 3);
+    EXPECT_EQ(ranking->devices, 2);
 
     const auto page = server.get("/rank/index.asp");
     ASSERT_TRUE(page);
@@ -186,7 +187,7 @@ TEST_P(RefusedUpload, StoresNothingAndKeepsTheNonceUnspent) {
     Parameters fields = good;
     std::string body = GetParam().spoil(fields);
     if (body.empty()) {
-        body = formBody(fields);
+        body = formBody(sealed(kScore, fields));
     }
     const auto result = server.postRaw(kScore, body, GetParam().contentType);
     ASSERT_TRUE(result) << httplib::to_string(result.error());
@@ -285,12 +286,13 @@ TEST(ScoringServer, ServesManyClientsAtOnceWithoutLosingAnUpload) {
         clients.emplace_back([&, c] {
             httplib::Client client("127.0.0.1", server.port());
             for (int i = 0; i < kEach; ++i) {
-                const auto result = client.Post(
-                    kScore,
-                    formBody(signedScore(
-                        "2", QStringLiteral("D%1").arg(c),
-                        {{"cpuname", "x"}, {"totalscore", QString::number(i)}, {"size", "16"}, {"channel", "2"}})),
-                    "application/x-www-form-urlencoded");
+                const auto result = client.Post(kScore,
+                                                formBody(sealed(kScore, signedScore("2", QStringLiteral("D%1").arg(c),
+                                                                                    {{"cpuname", "x"},
+                                                                                     {"totalscore", QString::number(i)},
+                                                                                     {"size", "16"},
+                                                                                     {"channel", "2"}}))),
+                                                "application/x-www-form-urlencoded");
                 accepted += LiveServer::code(result) == 1 ? 1 : 0;
             }
         });

@@ -15,7 +15,11 @@ namespace {
 
 server::DeviceReport report(const QString& uuid, const QString& nonce) {
     server::DeviceReport report;
-    report.envelope = server::Envelope{uuid, nonce, 1700000000, "1.0.0", "0", ""};
+    report.envelope.uuid = uuid;
+    report.envelope.nonce = nonce;
+    report.envelope.time = 1700000000;
+    report.envelope.ver = QStringLiteral("1.0.0");
+    report.envelope.userid = QStringLiteral("0");
     report.cpu = QStringLiteral("Apple M1");
     return report;
 }
@@ -116,8 +120,9 @@ TEST(TarvikServerProcess, ServesAndStopsCleanlyOnSigterm) {
     httplib::Client client("127.0.0.1", port.captured(1).toInt());
     const auto result =
         client.Post("/mac/score/info.ashx",
-                    formBody(signedScore("1", "P1", {{"cpuname", "x"}, {"singlecore", "1"}, {"totalscore", "2"}}, -1,
-                                         SigningKeys::fromEnvironment())),
+                    formBody(sealed("/mac/score/info.ashx",
+                                    signedScore("1", "P1", {{"cpuname", "x"}, {"singlecore", "1"}, {"totalscore", "2"}},
+                                                -1, SigningKeys::fromEnvironment()))),
                     "application/x-www-form-urlencoded");
     EXPECT_EQ(LiveServer::code(result), 1);
 

@@ -1,6 +1,8 @@
-#include "platform/RecordedSMCDriver.h"
 #include "platform/linux/HwmonSMCDriver.h"
+#include "smc/RecordedSMCDriver.h"
+#include "smc/SMCDataCodec.h"
 #include "smc/SMCKit.h"
+#include "smc/SensorReading.h"
 
 #include "support/Fixtures.h"
 #include "support/SMCFakes.h"
@@ -93,7 +95,7 @@ TEST(HwmonDriver, AMachineWithoutHwmonOpensAndAnswersNoSensorsAndNoFans) {
     EXPECT_EQ(SMCKit::fanCurrentSpeedRPM(0).error(), SMCError::keyNotFound(QStringLiteral("F0Ac")));
 }
 
-TEST(HwmonDriver, ValuesAreReadFreshAndAVanishedFileIsAnSmcError) {
+TEST(HwmonDriver, ValuesAreReadFreshAndAVanishedFileIsAbsent) {
     TempTree root;
     root.write(QStringLiteral("sys/class/hwmon/hwmon0/name"), "k10temp\n");
     root.write(QStringLiteral("sys/class/hwmon/hwmon0/temp1_input"), "61250\n");
@@ -106,7 +108,201 @@ TEST(HwmonDriver, ValuesAreReadFreshAndAVanishedFileIsAnSmcError) {
     root.write(QStringLiteral("sys/class/hwmon/hwmon0/temp1_input"), "70999\n");
     EXPECT_EQ(temperature("TC0P"), 70.0);
     QFile::remove(root.path(QStringLiteral("sys/class/hwmon/hwmon0/temp1_input")));
-    EXPECT_EQ(SMCKit::readData(SMCKey{fourCharCode("TC0P"), DataTypes::SP78}).error(), SMCError::unknown(0, 1));
+    EXPECT_EQ(SMCKit::readData(SMCKey{fourCharCode("TC0P"), DataTypes::SP78}).error(),
+              SMCError::keyNotFound(QStringLiteral("TC0P")));
+    EXPECT_EQ(temperature("TC0D"), 55.0);
+}
+
+// A drive or GPU asleep answers EIO (here: /proc/self/mem at offset 0, a real EIO), a chip may
+// hold a value that is no number: each such sensor is absent while it cannot be read, and the
+// probe and the reads go on to the others.
+TEST(HwmonDriver, ASensorThatCannotBeReadNowIsAbsentAndTheOthersAreAnswered) {
+    TempTree root;
+    root.write(QStringLiteral("sys/class/hwmon/hwmon0/name"), "coretemp\n");
+    root.write(QStringLiteral("sys/class/hwmon/hwmon0/temp1_input"), "52000\n");
+    root.write(QStringLiteral("sys/class/hwmon/hwmon0/temp1_label"), "Package id 0\n");
+    root.write(QStringLiteral("sys/class/hwmon/hwmon1/name"), "nvme\n");
+    root.symlink(QStringLiteral("sys/class/hwmon/hwmon1/temp1_input"), QStringLiteral("/proc/self/mem"));
+    root.write(QStringLiteral("sys/class/hwmon/hwmon1/temp1_label"), "Composite\n");
+    root.write(QStringLiteral("sys/class/hwmon/hwmon2/name"), "amdgpu\n");
+    root.write(QStringLiteral("sys/class/hwmon/hwmon2/temp1_input"), "N/A\n");
+    root.write(QStringLiteral("sys/class/hwmon/hwmon2/temp1_label"), "edge\n");
+    root.write(QStringLiteral("sys/class/hwmon/hwmon3/name"), "jc42\n");
+    root.write(QStringLiteral("sys/class/hwmon/hwmon3/temp1_input"), "36250\n");
+    const Sysroot sysroot(root.path());
+    auto opened = openHwmonSMCDriver(sysroot);
+    ASSERT_TRUE(opened.ok());
+    const std::shared_ptr<SMCDriver> driver = *opened;
+    SMCSession session(driver);
+
+    EXPECT_EQ(presentKeys(), (std::vector<QString>{"TC0P", "TCXC", "TM0P", "TM0S"}));
+    EXPECT_EQ(temperature("TC0P"), 52.0);
+    EXPECT_EQ(temperature("TM0P"), 36.0);
+    EXPECT_EQ(SMCKit::readData(SMCKey{fourCharCode("TG0P"), DataTypes::SP78}).error(),
+              SMCError::keyNotFound(QStringLiteral("TG0P")));
+    const auto unreadable = dynamic_cast<const SMCKeyTableDriver&>(*driver).unreadable();
+    EXPECT_EQ(unreadable.at(fourCharCode("TB0T")), QStringLiteral("/sys/class/hwmon/hwmon1/temp1_input"));
+    EXPECT_EQ(unreadable.at(fourCharCode("TG0P")), QStringLiteral("/sys/class/hwmon/hwmon2/temp1_input"));
+
+    // Awake again: present on the next probe, and no longer listed as unreadable.
+    root.write(QStringLiteral("sys/class/hwmon/hwmon2/temp1_input"), "45000\n");
+    EXPECT_EQ(temperature("TG0P"), 45.0);
+    EXPECT_EQ(dynamic_cast<const SMCKeyTableDriver&>(*driver).unreadable().count(fourCharCode("TG0P")), 0u);
+}
+
+namespace {
+
+// A sensor tree as one driver generation lays it out: files below sys/class/hwmon, what the
+// catalogue then finds, and the figures it reads.
+struct TreeCase {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> files; // path below sys/class/hwmon -> contents
+    std::vector<QString> keys;                              // catalogue keys present
+    std::vector<std::pair<const char*, double>> degrees;    // key -> reading
+    std::vector<int> fanSpeeds;                             // actual speeds, in SMC fan order
+};
+
+class HwmonTrees : public ::testing::TestWithParam<TreeCase> {};
+
+} // namespace
+
+TEST_P(HwmonTrees, ReadAsTheirDriversLayThemOut) {
+    const TreeCase& c = GetParam();
+    TempTree root;
+    for (const auto& [path, contents] : c.files) {
+        root.write(QStringLiteral("sys/class/hwmon/") + QLatin1String(path), QByteArray(contents) + '\n');
+    }
+    SMCSession session(hwmonOpener(Sysroot(root.path())));
+    EXPECT_EQ(presentKeys(), c.keys);
+    for (const auto& [key, degrees] : c.degrees) {
+        EXPECT_EQ(temperature(key), degrees) << key;
+    }
+    const auto fans = SMCKit::allFans();
+    ASSERT_TRUE(fans.ok());
+    std::vector<int> speeds;
+    for (const Fan& fan : *fans) {
+        speeds.push_back(SMCKit::fanCurrentSpeedRPM(fan.id).value());
+    }
+    EXPECT_EQ(speeds, c.fanSpeeds);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drivers, HwmonTrees,
+    ::testing::Values(
+        // Before labels, applesmc gave temp1..N only: no key can be told, so the machine is read
+        // through its other chips; the SMC's fans stay fans.
+        TreeCase{"OlderAppleSmcWithoutLabels",
+                 {{"hwmon0/name", "applesmc"},
+                  {"hwmon0/temp1_input", "41000"},
+                  {"hwmon0/temp2_input", "52000"},
+                  {"hwmon0/fan1_input", "2000"},
+                  {"hwmon0/fan1_min", "2000"},
+                  {"hwmon0/fan1_max", "6200"},
+                  {"hwmon1/name", "coretemp"},
+                  {"hwmon1/temp1_input", "56000"},
+                  {"hwmon1/temp1_label", "Core 0"},
+                  {"hwmon1/temp2_input", "58000"},
+                  {"hwmon1/temp2_label", "Core 1"}},
+                 {"TC0F", "TC0P", "TCXC"},
+                 {{"TC0P", 58.0}, {"TC0F", 56.0}},
+                 {2000}},
+        TreeCase{"K10tempWithOnlyAnUnlabelledTemp1",
+                 {{"hwmon0/name", "k10temp"}, {"hwmon0/temp1_input", "48500"}, {"hwmon0/temp1_max", "70000"}},
+                 {"TC0P", "TCXC"},
+                 {{"TC0P", 48.0}, {"TCXC", 48.0}},
+                 {}},
+        // Core 2 era coretemp on a kernel with one chip per core: no package sensor.
+        TreeCase{"CoretempWithoutPackageTakesTheHottestCore",
+                 {{"hwmon0/name", "coretemp"},
+                  {"hwmon0/temp1_input", "44000"},
+                  {"hwmon0/temp1_label", "Core 0"},
+                  {"hwmon1/name", "coretemp"},
+                  {"hwmon1/temp1_input", "61000"},
+                  {"hwmon1/temp1_label", "Core 1"},
+                  {"hwmon2/name", "coretemp"},
+                  {"hwmon2/temp1_input", "-127000"},
+                  {"hwmon2/temp1_label", "Core 2"}},
+                 {"TC0F", "TC0P", "TCXC"},
+                 {{"TC0P", 61.0}, {"TCXC", 61.0}, {"TC0F", 44.0}},
+                 {}},
+        // -127 (no probe), 255 and 150.001 degrees are placeholders; -40 and 150 are readings.
+        TreeCase{"PlaceholdersAreNoSensors",
+                 {{"hwmon0/name", "acpitz"},
+                  {"hwmon0/temp1_input", "-127000"},
+                  {"hwmon1/name", "acpitz"},
+                  {"hwmon1/temp1_input", "-40000"},
+                  {"hwmon2/name", "drivetemp"},
+                  {"hwmon2/temp1_input", "255000"},
+                  {"hwmon3/name", "drivetemp"},
+                  {"hwmon3/temp1_input", "150001"},
+                  {"hwmon4/name", "drivetemp"},
+                  {"hwmon4/temp1_input", "150000"},
+                  {"hwmon5/name", "coretemp"},
+                  {"hwmon5/temp1_input", "-41000"},
+                  {"hwmon5/temp1_label", "Package id 0"}},
+                 {"TA0P", "TB0T", "TH0P"},
+                 {{"TA0P", -40.0}, {"TB0T", 127.0}}, // 150 degrees: sp78 holds 127 at most
+                 {}},
+        // amdgpu in zero-rpm mode while the board's fans turn: the graphics fan comes first.
+        TreeCase{"ZeroRpmGraphicsFanBesideTurningFans",
+                 {{"hwmon1/name", "nct6775"},
+                  {"hwmon1/fan1_input", "912"},
+                  {"hwmon1/fan2_input", "1204"},
+                  {"hwmon4/name", "amdgpu"},
+                  {"hwmon4/temp1_input", "41000"},
+                  {"hwmon4/temp1_label", "edge"},
+                  {"hwmon4/fan1_input", "0"},
+                  {"hwmon4/fan1_min", "0"},
+                  {"hwmon4/fan1_max", "3300"}},
+                 {"TG0P"},
+                 {{"TG0P", 41.0}},
+                 {0, 912, 1204}}),
+    [](const ::testing::TestParamInfo<TreeCase>& info) { return std::string(info.param.name); });
+
+TEST(HwmonDriver, AReadingThatTurnsIntoAPlaceholderIsNoFigureAndTheHottestCoreFollowsTheCores) {
+    TempTree root;
+    root.write(QStringLiteral("sys/class/hwmon/hwmon0/name"), "coretemp\n");
+    root.write(QStringLiteral("sys/class/hwmon/hwmon0/temp2_input"), "45000\n");
+    root.write(QStringLiteral("sys/class/hwmon/hwmon0/temp2_label"), "Core 0\n");
+    root.write(QStringLiteral("sys/class/hwmon/hwmon0/temp3_input"), "53000\n");
+    root.write(QStringLiteral("sys/class/hwmon/hwmon0/temp3_label"), "Core 1\n");
+    root.write(QStringLiteral("sys/class/hwmon/hwmon1/name"), "nvme\n");
+    root.write(QStringLiteral("sys/class/hwmon/hwmon1/temp1_input"), "38850\n");
+    root.write(QStringLiteral("sys/class/hwmon/hwmon1/temp1_label"), "Composite\n");
+    SMCSession session(hwmonOpener(Sysroot(root.path())));
+    EXPECT_EQ(temperature("TC0P"), 53.0);
+    root.write(QStringLiteral("sys/class/hwmon/hwmon0/temp2_input"), "66000\n");
+    EXPECT_EQ(temperature("TC0P"), 66.0);
+    root.write(QStringLiteral("sys/class/hwmon/hwmon0/temp2_input"), "-127000\n"); // one core's probe lost
+    EXPECT_EQ(temperature("TC0P"), 53.0);
+
+    root.write(QStringLiteral("sys/class/hwmon/hwmon1/temp1_input"), "-127000\n");
+    EXPECT_FALSE(SMCKit::readData(SMCKey{fourCharCode("TB0T"), DataTypes::SP78}).ok());
+}
+
+TEST(HwmonDriver, AStoppedGraphicsFanLeavesTheHomeFigureToATurningFanAndListsEveryFanOnce) {
+    TempTree root;
+    root.write(QStringLiteral("sys/class/hwmon/hwmon1/name"), "nct6775\n");
+    root.write(QStringLiteral("sys/class/hwmon/hwmon1/fan1_input"), "912\n");
+    root.write(QStringLiteral("sys/class/hwmon/hwmon1/fan2_input"), "1204\n");
+    root.write(QStringLiteral("sys/class/hwmon/hwmon4/name"), "amdgpu\n");
+    root.write(QStringLiteral("sys/class/hwmon/hwmon4/fan1_input"), "0\n");
+    SMCSession session(hwmonOpener(Sysroot(root.path())));
+    EXPECT_EQ(readHomeFanSpeedText(nullptr).value(), QStringLiteral("1204"));
+    // A fan at 0 sends the rows to the fan tool, which reports the same three fans: each once.
+    const FanToolReader fanTool = [] {
+        QList<FanToolReading> readings;
+        for (const char* speed : {"0", "912", "1204"}) {
+            readings.append({{QStringLiteral("current"), QLatin1String(speed)},
+                             {QStringLiteral("min"), QStringLiteral("0")},
+                             {QStringLiteral("max"), QStringLiteral("0")}});
+        }
+        return readings;
+    };
+    const FanTick tick = readFanRows(fanTool);
+    ASSERT_EQ(tick.rows.size(), 3u);
+    EXPECT_EQ(tick.rows.at(0).current, 0);
+    EXPECT_EQ(tick.rows.at(2).current, 1204);
 }
 
 TEST(HwmonEncoding, Sp78AndFltDecodeBackToTheReading) {

@@ -1,6 +1,6 @@
 #include "smc/SensorReading.h"
 
-#include "platform/SMCKeyTableDriver.h"
+#include "smc/SMCKeyTableDriver.h"
 #include "support/SMCFakes.h"
 
 #include <gtest/gtest.h>

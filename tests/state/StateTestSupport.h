@@ -2,7 +2,7 @@
 
 #include "platform/FileSystemInfo.h"
 #include "platform/MemoryInfo.h"
-#include "platform/RecordedSMCDriver.h"
+#include "smc/RecordedSMCDriver.h"
 #include "smc/FanTool.h"
 #include "smc/SMCKit.h"
 #include "support/SMCFakes.h"

@@ -1,6 +1,6 @@
 #include "state/SystemStateModel.h"
 
-#include "platform/SMCKeyTableDriver.h"
+#include "smc/SMCKeyTableDriver.h"
 #include "state/StateTestSupport.h"
 
 #include <gtest/gtest.h>

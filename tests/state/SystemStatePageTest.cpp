@@ -2,16 +2,16 @@
 // tabs, the tick's failure rule and the one tick stream.
 #include "state/ui/SystemStateViewController.h"
 
-#include "app/BaseTableView.h"
-#include "app/SystemStateTextFieldCell.h"
-#include "app/TopScrollView.h"
 #include "state/StateLines.h"
 #include "state/StateTestSupport.h"
 #include "state/ui/SpinningImageView.h"
 #include "state/ui/SystemStateInfoView.h"
 #include "state/ui/SystemStateSmcView.h"
 #include "state/ui/SystemStateTemperatureView.h"
+#include "state/ui/SystemStateTextFieldCell.h"
 #include "state/ui/ViewTags.h"
+#include "widgets/BaseTableView.h"
+#include "widgets/TopScrollView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -340,6 +340,27 @@ TEST_F(SystemStatePage, ShowingThePageAgainKeepsOneTickStream) {
     ASSERT_TRUE(waitUntil([this] { return ticks == 4; }));
     EXPECT_EQ(shown.model().cpu.minTempArray[0], 45);
     EXPECT_EQ(shown.model().cpu.maxTempArray[0], 51);
+}
+
+// A hidden page costs nothing: no tick timer, no sampler; showing it again starts both.
+TEST_F(SystemStatePage, AHiddenPageRunsNoTimer) {
+    SystemStateViewController& shown = showPage(recordingOpener("FNum ui8  00\n"));
+    const auto activeTimers = [&shown] {
+        int active = 0;
+        for (QTimer* timer : shown.findChildren<QTimer*>()) {
+            active += timer->isActive();
+        }
+        return active;
+    };
+    QApplication::processEvents();
+    const int running = activeTimers();
+    EXPECT_TRUE(shown.timer.isActive());
+    shown.hide();
+    EXPECT_EQ(activeTimers(), 0);
+    shown.show();
+    EXPECT_TRUE(shown.timer.isActive());
+    QApplication::processEvents();
+    EXPECT_EQ(activeTimers(), running);
 }
 
 TEST_F(SystemStatePage, ThePagesOwnProcessorSamplerFeedsTheUsagePanel) {

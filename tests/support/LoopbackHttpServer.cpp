@@ -24,6 +24,19 @@ LoopbackHttpServer::LoopbackHttpServer()
         m_all.push_back(m_last);
         ++m_count;
         response.status = m_status;
+        if (m_trickle.count() > 0) {
+            const auto interval = m_trickle;
+            response.set_content_provider(1 << 20, "application/json",
+                                          [this, interval](size_t offset, size_t, httplib::DataSink& sink) {
+                                              std::this_thread::sleep_for(interval);
+                                              if (m_stopping || !sink.is_writable()) {
+                                                  return false;
+                                              }
+                                              ++m_trickled;
+                                              return sink.write(offset == 0 ? "[" : " ", 1);
+                                          });
+            return;
+        }
         response.set_content(m_body.toStdString(), m_contentType.toStdString());
     };
     // One request per connection, so that stopping never waits for an idle keep-alive connection.
@@ -40,6 +53,7 @@ LoopbackHttpServer::~LoopbackHttpServer() {
     while (!m_server->is_running()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    m_stopping = true;
     m_server->stop();
     m_thread.join();
 }
@@ -53,6 +67,15 @@ void LoopbackHttpServer::answer(int status, const QByteArray& body, const QByteA
     m_status = status;
     m_body = body;
     m_contentType = contentType;
+}
+
+void LoopbackHttpServer::trickle(std::chrono::milliseconds interval) {
+    std::lock_guard lock(m_mutex);
+    m_trickle = interval;
+}
+
+int LoopbackHttpServer::trickledBytes() const {
+    return m_trickled;
 }
 
 LoopbackHttpServer::Request LoopbackHttpServer::lastRequest() const {

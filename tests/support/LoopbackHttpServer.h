@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -32,6 +34,11 @@ public:
     int port() const { return m_port; }
     QString baseAddress() const;
     void answer(int status, const QByteArray& body, const QByteArray& contentType = "application/json");
+    // From now on answers with the status line and headers at once, then one byte of a JSON body
+    // every `interval`, never reaching the length it announced (a server that trickles).
+    void trickle(std::chrono::milliseconds interval);
+    // The body bytes trickled so far.
+    int trickledBytes() const;
     Request lastRequest() const;
     // Every request so far, in the order they came.
     std::vector<Request> requests() const;
@@ -48,6 +55,9 @@ private:
     Request m_last;
     std::vector<Request> m_all;
     int m_count = 0;
+    std::chrono::milliseconds m_trickle{0};
+    std::atomic<int> m_trickled{0};
+    std::atomic<bool> m_stopping{false};
 };
 
 // A port on 127.0.0.1 with nothing listening (bound once, then released).

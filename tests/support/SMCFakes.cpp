@@ -1,6 +1,6 @@
 #include "support/SMCFakes.h"
 
-#include "platform/RecordedSMCDriver.h"
+#include "smc/RecordedSMCDriver.h"
 #include "smc/SMCKit.h"
 
 #include <QDir>

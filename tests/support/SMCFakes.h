@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/SMCDriver.h"
+#include "smc/SMCDriver.h"
 #include "smc/SMCParamStruct.h"
 
 #include <QByteArray>

@@ -1,6 +1,7 @@
 #include "util/CommandRunner.h"
+#include "support/ProcessTree.h"
 
-#include <QFile>
+#include <QProcess>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -10,21 +11,11 @@
 #include <vector>
 
 using tarvik::runCommand;
+using tarvik::test::processState;
 
 namespace {
 
 const QString kBash = QStringLiteral("/bin/bash");
-
-// The state letter of /proc/<pid>/stat, or '-' once the process is gone entirely.
-char processState(pid_t pid) {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly)) {
-        return '-';
-    }
-    const QByteArray line = stat.readAll();
-    const qsizetype close = line.lastIndexOf(')');
-    return close >= 0 && close + 2 < line.size() ? line.at(close + 2) : '?';
-}
 
 } // namespace
 
@@ -39,17 +30,18 @@ TEST(CommandRunner, MissingLaunchPathGivesEmptyText) {
 }
 
 TEST(CommandRunner, OutputThatIsNotUtf8GivesTheCallersFallback) {
-    EXPECT_EQ(runCommand(kBash, {QStringLiteral("-c"), QStringLiteral("printf 'board-id\\xff\\xfe'")}, QStringLiteral("-")),
-              QStringLiteral("-"));
+    EXPECT_EQ(
+        runCommand(kBash, {QStringLiteral("-c"), QStringLiteral("printf 'board-id\\xff\\xfe'")}, QStringLiteral("-")),
+        QStringLiteral("-"));
     EXPECT_EQ(runCommand(kBash, {QStringLiteral("-c"), QStringLiteral("printf '\\xc3'")}), QString());
     EXPECT_EQ(runCommand(kBash, {QStringLiteral("-c"), QStringLiteral("printf '℃ 转/分'")}, QStringLiteral("-")),
               QStringLiteral("℃ 转/分"));
 }
 
 TEST(CommandRunner, ArgumentsWithSpacesArriveWhole) {
-    const QString out = runCommand(kBash, {QStringLiteral("-c"), QStringLiteral("printf '[%s]' \"$@\""),
-                                           QStringLiteral("_"), QStringLiteral("a b"), QStringLiteral(" c "),
-                                           QStringLiteral("$HOME;ls")});
+    const QString out =
+        runCommand(kBash, {QStringLiteral("-c"), QStringLiteral("printf '[%s]' \"$@\""), QStringLiteral("_"),
+                           QStringLiteral("a b"), QStringLiteral(" c "), QStringLiteral("$HOME;ls")});
     EXPECT_EQ(out, QStringLiteral("[a b][ c ][$HOME;ls]"));
 }
 
@@ -110,4 +102,23 @@ TEST(CommandRunner, TerminatingTheGroupEndsTheToolAndWhatItStarted) {
     tarvik::terminateChildGroup(child.load());
     EXPECT_TRUE(runner->wait(20000));
     delete runner;
+}
+
+// A front end killed outright (no handler runs) takes the tool it started along, within a second.
+TEST(CommandRunner, ToolEndsWhenTheProcessThatStartedItIsKilled) {
+    QProcess frontEnd;
+    frontEnd.start(QStringLiteral(TARVIK_PROCESS_HELPER),
+                   {QStringLiteral("run-tool"), QStringLiteral("/bin/sleep"), QStringLiteral("60")});
+    ASSERT_TRUE(frontEnd.waitForReadyRead(10000));
+    const pid_t tool = frontEnd.readLine().trimmed().toInt();
+    ASSERT_GT(tool, 0);
+    ASSERT_EQ(tarvik::test::processName(tool), QStringLiteral("sleep"));
+
+    frontEnd.kill();
+    ASSERT_TRUE(frontEnd.waitForFinished(5000));
+    const std::vector<pid_t> survivors = tarvik::test::waitUntilEnded({tool}, std::chrono::seconds(1));
+    EXPECT_TRUE(survivors.empty()) << "the tool outlived its front end";
+    if (!survivors.empty()) {
+        kill(tool, SIGKILL);
+    }
 }

@@ -60,17 +60,6 @@ std::string format(const char* pattern, long a, long b, long c) {
     return buffer;
 }
 
-// "Avr:" speed usage R/U rating | speed usage R/U rating -> "Avr:" usage R/U rating | usage R/U rating.
-std::optional<std::string> classicAverages(const std::string& line) {
-    const auto blocks = labelledBlocks(line, "Avr:");
-    if (!blocks || blocks->size() != 2 || (*blocks)[0].size() != 4 || (*blocks)[1].size() != 4) {
-        return std::nullopt;
-    }
-    const std::vector<long>& c = (*blocks)[0];
-    const std::vector<long>& d = (*blocks)[1];
-    return format("Avr: %6ld %6ld %6ld", c[1], c[2], c[3]) + format(" | %6ld %6ld %6ld", d[1], d[2], d[3]);
-}
-
 // The cipher table's "Avg:" line holds, per thread count, usage and MB/s to encrypt and decrypt.
 std::optional<std::string> cipherTotal(const std::string& line) {
     const auto blocks = labelledBlocks(line, "Avg:");
@@ -120,9 +109,6 @@ std::vector<std::string> ClassicReportWriter::feed(const std::string& line) {
         text.pop_back();
     }
     std::vector<std::string> out{text};
-    if (const auto classic = classicAverages(text)) {
-        out.push_back(*classic);
-    }
     if (m_cipherTable) {
         if (auto total = cipherTotal(text)) {
             m_total = std::move(total);

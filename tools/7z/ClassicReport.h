@@ -18,12 +18,10 @@ inline constexpr double kAes256Cbc1RatingPerMBps = 24.0;
 std::optional<std::string> rejectArguments(const std::vector<std::string>& arguments);
 
 // Reads a modern 7-Zip benchmark report line by line and gives the lines to print: each input
-// line unchanged, followed by the classic form where modern 7-Zip prints a line differently:
-// - after the LZMA averages line ("Avr:" speed usage R/U rating | speed usage R/U rating), the
-//   classic "Avr:" usage R/U rating | usage R/U rating;
-// - at the end of a one-method AES256CBC:1 benchmark, which modern 7-Zip reports as a throughput
-//   table, a "Tot:" line with usage, R/U and rating of the table's averages at the highest thread
-//   count, rated with kAes256Cbc1RatingPerMBps.
+// line unchanged, and, at the end of a one-method AES256CBC:1 benchmark, which modern 7-Zip reports
+// as a throughput table without ratings, a "Tot:" line with usage, R/U and rating of the table's
+// averages at the highest thread count, rated with kAes256Cbc1RatingPerMBps. The CPU run reads
+// every other line of every 7-Zip version itself.
 // A pure function of its input: it runs and reads nothing.
 class ClassicReportWriter final {
 public:

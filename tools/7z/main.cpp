@@ -1,5 +1,5 @@
 // 7z: the bundle's benchmark compressor. Runs the system's 7-Zip benchmark with the same
-// arguments, passes its report through and adds the classic report lines (ClassicReport.h).
+// arguments, passes its report through and adds the cipher benchmark's total line (ClassicReport.h).
 // Termination requests (SIGTERM, SIGINT, SIGHUP) are forwarded to 7-Zip, so ending this tool ends
 // the benchmark as well.
 #include "ClassicReport.h"
@@ -8,13 +8,12 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <spawn.h>
+#include <fcntl.h>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -28,6 +27,27 @@ void forwardTermination(int signal) {
     if (g_child > 0) {
         kill(static_cast<pid_t>(g_child), signal);
     }
+}
+
+// 7-Zip's side of the start: standard output into the pipe, default handling of the termination
+// signals, and an end together with this tool, however this tool ends (even by SIGKILL, which it
+// cannot forward). Only async-signal-safe calls until exec.
+[[noreturn]] void startSevenZip(const int fds[2], int status, pid_t parent, char* const* argv) {
+    struct sigaction defaults {};
+    defaults.sa_handler = SIG_DFL;
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        sigaction(signal, &defaults, nullptr);
+    }
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent || dup2(fds[1], STDOUT_FILENO) < 0) {
+        _exit(127);
+    }
+    close(fds[0]);
+    close(fds[1]);
+    execv(kSevenZip, argv);
+    const int error = errno;
+    (void)!write(status, &error, sizeof error);
+    _exit(127);
 }
 
 void printLines(const std::vector<std::string>& lines) {
@@ -66,36 +86,38 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "7z: cannot create a pipe: %s\n", std::strerror(errno));
         return 1;
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addclose(&actions, fds[1]);
-    // 7-Zip starts with default signal handling, in this tool's process group.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGTERM);
-    sigaddset(&defaults, SIGINT);
-    sigaddset(&defaults, SIGHUP);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-
     std::vector<char*> childArgv{const_cast<char*>(kSevenZip)};
     for (int i = 1; i < argc; ++i) {
         childArgv.push_back(argv[i]);
     }
     childArgv.push_back(nullptr);
 
-    pid_t child = -1;
-    const int rc = posix_spawn(&child, kSevenZip, &actions, &attributes, childArgv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
+    // Carries 7-Zip's errno when it cannot be started; closed by a successful exec.
+    int startStatus[2];
+    if (pipe2(startStatus, O_CLOEXEC) != 0) {
+        std::fprintf(stderr, "7z: cannot create a pipe: %s\n", std::strerror(errno));
+        return 1;
+    }
+    const pid_t self = getpid();
+    const pid_t child = fork();
+    if (child == 0) {
+        startSevenZip(fds, startStatus[1], self, childArgv.data());
+    }
     close(fds[1]);
-    if (rc != 0) {
+    close(startStatus[1]);
+    int childErrno = 0;
+    ssize_t got = -1;
+    if (child > 0) {
+        while ((got = read(startStatus[0], &childErrno, sizeof childErrno)) < 0 && errno == EINTR) {
+        }
+    }
+    close(startStatus[0]);
+    if (child < 0 || got > 0) {
         close(fds[0]);
-        std::fprintf(stderr, "7z: cannot start %s: %s\n", kSevenZip, std::strerror(rc));
+        if (child > 0) {
+            waitpid(child, nullptr, 0);
+        }
+        std::fprintf(stderr, "7z: cannot start %s: %s\n", kSevenZip, std::strerror(child < 0 ? errno : childErrno));
         return 127;
     }
     g_child = child;

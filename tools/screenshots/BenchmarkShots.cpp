@@ -125,11 +125,11 @@ protected:
 };
 
 void storeResults(UserDefaults& defaults) {
-    defaults.setString(ScoreKeys::cpuName, QStringLiteral("Intel(R) Core(TM) i7-9750H CPU @ 2.60GHz"));
-    defaults.setString(ScoreKeys::gpuName, QStringLiteral("AMD Radeon Pro 5500M"));
-    defaults.setString(ScoreKeys::memName, QStringLiteral("16 GB 2667 MHz DDR4"));
-    defaults.setString(ScoreKeys::hddName, QStringLiteral("APPLE SSD AP0512M"));
-    defaults.setString(ScoreKeys::memSpeed, QStringLiteral("2667 MHz"));
+    defaults.setString(StoredKeys::cpuName.name, QStringLiteral("Intel(R) Core(TM) i7-9750H CPU @ 2.60GHz"));
+    defaults.setString(StoredKeys::gpuName.name, QStringLiteral("AMD Radeon Pro 5500M"));
+    defaults.setString(StoredKeys::memName.name, QStringLiteral("16 GB 2667 MHz DDR4"));
+    defaults.setString(StoredKeys::hddName.name, QStringLiteral("APPLE SSD AP0512M"));
+    defaults.setString(StoredKeys::memSpeed.name, QStringLiteral("2667 MHz"));
     ScoreStore store(defaults);
     store.storeCpuScores(26577.56, 12854.5);
     store.storeMemoryScore(20370);
@@ -175,7 +175,7 @@ int shootBenchmarkPage(const QString& outDir, const QString& mode, const std::fu
         Scene scene;
         scene.tool(QStringLiteral("7z"), kQuick7z);
         scene.tool(QStringLiteral("memory_profiler"), kWaitingTool);
-        scene.defaults().setString(ScoreKeys::memSpeed, QStringLiteral("2667 MHz"));
+        scene.defaults().setString(StoredKeys::memSpeed.name, QStringLiteral("2667 MHz"));
         TestViewController* page = scene.open();
         page->startAllTestBtn->click();
         waitFor(10000, [page] { return page->allTestHintLabel->text().contains(QStringLiteral("内存")); });

@@ -11,13 +11,8 @@
 // no stand-in score ever reaches a real server.
 #include "BenchmarkShots.h"
 #include "StandInServer.h"
-#include "api/ui/MyWKWebView.h"
 #include "api/ui/RankController.h"
 #include "app/AppDelegate.h"
-#include "app/Artwork.h"
-#include "app/Colors.h"
-#include "app/Fonts.h"
-#include "app/ImageTint.h"
 #include "app/MainSplitViewController.h"
 #include "app/MainViewController.h"
 #include "app/MainWindow.h"
@@ -26,6 +21,10 @@
 #include "overview/ui/MainHomeViewController.h"
 #include "platform/Services.h"
 #include "state/ui/SystemStateViewController.h"
+#include "widgets/Artwork.h"
+#include "widgets/Colors.h"
+#include "widgets/Fonts.h"
+#include "widgets/ImageTint.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -39,6 +38,7 @@
 #include <QScreen>
 #include <QSet>
 #include <QStyleFactory>
+#include <QTcpServer>
 #include <QWindow>
 
 #include <cstdio>
@@ -97,7 +97,6 @@ QImage artworkSheet() {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarvik"));
     QApplication::setApplicationVersion(QStringLiteral(TARVIK_VERSION));
@@ -167,9 +166,16 @@ int main(int argc, char* argv[]) {
     for (int row = 0; row < sideBar->numberOfRows(); ++row) {
         sideBar->selectRow(row);
         if (auto* rank = qobject_cast<tarvik::RankController*>(window.splitViewController()->item(1))) {
-            bool finished = false;
-            QObject::connect(rank->webView(), &QWebEngineView::loadFinished, [&finished] { finished = true; });
-            waitFor(15000, [&finished] { return finished; });
+            // Loaded, or one of the page's own states; on the offscreen platform the page shows the
+            // web view's snapshot, which follows the load.
+            waitFor(15000, [rank] {
+                const auto state = rank->state();
+                return state == tarvik::RankController::State::failed ||
+                       state == tarvik::RankController::State::unavailable ||
+                       (state == tarvik::RankController::State::shown &&
+                        (rank->webHost() != nullptr ||
+                         rank->findChild<QLabel*>(QStringLiteral("rankSnapshot"))->isVisible()));
+            });
         }
         waitFor(settle);
         // The home page's processor figure arrives with the sampler's first tick, 3 s after loading.
@@ -222,6 +228,28 @@ int main(int argc, char* argv[]) {
             }
             state->allStateBtn->click();
         }
+    }
+
+    // The ranking page with its server down: the page's own failed state, with the retry.
+    sideBar->selectRow(3);
+    if (auto* rank = qobject_cast<tarvik::RankController*>(window.splitViewController()->item(1))) {
+        const QByteArray base = qgetenv("TARVIK_API_BASE");
+        // A port on loopback where nothing listens.
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        const quint16 deadPort = probe.serverPort();
+        probe.close();
+        qputenv("TARVIK_API_BASE", QStringLiteral("http://127.0.0.1:%1").arg(deadPort).toUtf8());
+        rank->retry();
+        waitFor(15000, [rank] { return rank->state() == tarvik::RankController::State::failed; });
+        waitFor(300);
+        const QString down =
+            QDir(outDir).filePath(QStringLiteral("4-ranking-server-down-") + mode + QStringLiteral(".png"));
+        if (!capture(window).save(down)) {
+            ++failures;
+        }
+        std::printf("%s\n", qPrintable(down));
+        qputenv("TARVIK_API_BASE", base);
     }
 
     // The title-bar buttons with the pointer over them.

@@ -3,10 +3,10 @@
 // program is missing, cannot read the disk, or names no model (virtual disks, no privileges), the
 // model line is printed from sysfs in smartctl's own form. Arguments without "disk0" go to the
 // system smartctl unchanged. Nothing else is ever run.
+#include "overview/HardwareParsers.h"
 #include "platform/Sysroot.h"
 #include "platform/linux/LinuxBlockDevices.h"
 #include "util/CommandRunner.h"
-#include "util/Patterns.h"
 
 #include <QDir>
 #include <QStringList>
@@ -34,9 +34,9 @@ bool asksForIdentity(const QStringList& arguments) {
     return false;
 }
 
+// A model of any device class: ATA, NVMe, or SCSI/SAS vendor and product.
 bool hasModelLine(const QString& output) {
-    return !tarvik::matchAll(QStringLiteral("(?<=Model Number:)(.*?)(?=\\n)"), output).isEmpty() ||
-           !tarvik::matchAll(QStringLiteral("(?<=Device Model:)(.*?)(?=\\n)"), output).isEmpty();
+    return tarvik::parseSmartctlIdentity(output).has_value();
 }
 
 [[noreturn]] void passThrough(int argc, char** argv) {

@@ -13,6 +13,7 @@
 // their speeds. Exit status: 0 on success (also with no fans), 64 for wrong arguments, 69 when the
 // SMC cannot be opened, 1 when a read fails.
 #include "platform/Services.h"
+#include "smc/SMCDataCodec.h"
 #include "smc/SMCKit.h"
 
 #include <cstdio>
@@ -50,12 +51,11 @@ SMCExpected<int> readSpeed(int fan, QStringView suffix) {
             return *rpm;
         }
     } else if (info->type == DataTypes::FPE2.type) {
-        // Unsigned fixed point, 14 integer and 2 fraction bits, most significant byte first.
-        return (int(b[0]) << 8 | int(b[1])) >> 2;
+        return decodeFPE2(b);
     } else if (info->type == fourCharCode("ui16")) {
-        return int(b[0]) << 8 | int(b[1]);
+        return decodeUI16(b);
     } else if (info->type == DataTypes::UI8.type) {
-        return int(b[0]);
+        return decodeUI8(b);
     }
     return SMCError::unknown(kIOReturnError, 0);
 }

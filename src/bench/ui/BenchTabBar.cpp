@@ -1,7 +1,7 @@
 #include "bench/ui/BenchTabBar.h"
 
-#include "app/Colors.h"
-#include "app/Fonts.h"
+#include "widgets/Colors.h"
+#include "widgets/Fonts.h"
 
 #include <QPainter>
 #include <QPropertyAnimation>

@@ -1,6 +1,7 @@
 #include "bench/ui/DiskTableView.h"
 
-#include "app/Fonts.h"
+#include "bench/BenchmarkTexts.h"
+#include "widgets/Fonts.h"
 
 #include <QHeaderView>
 
@@ -8,8 +9,8 @@ namespace tarvik {
 
 namespace {
 
-const QString kWriteTitle = QStringLiteral("写入");
-const QString kReadTitle = QStringLiteral("读取");
+const QString kWriteTitle = diskWriteColumnTitle();
+const QString kReadTitle = diskReadColumnTitle();
 constexpr int kColumns = 3;
 
 } // namespace

@@ -1,8 +1,8 @@
 #include "bench/ui/TestPanelView.h"
 
-#include "app/AnimatedImageView.h"
-#include "app/Colors.h"
-#include "app/Fonts.h"
+#include "widgets/AnimatedImageView.h"
+#include "widgets/Colors.h"
+#include "widgets/Fonts.h"
 #include "bench/ui/ScoreText.h"
 
 #include <QLabel>

@@ -1,10 +1,10 @@
 #include "bench/ui/TestResultView.h"
 
-#include "app/Artwork.h"
-#include "app/Colors.h"
-#include "app/Fonts.h"
-#include "app/ImageTint.h"
-#include "app/StrokeWithDashedLineView.h"
+#include "widgets/Artwork.h"
+#include "widgets/Colors.h"
+#include "widgets/Fonts.h"
+#include "widgets/ImageTint.h"
+#include "widgets/StrokeWithDashedLineView.h"
 #include "bench/ui/ScoreText.h"
 
 #include <QHBoxLayout>

@@ -1,10 +1,8 @@
 #include "bench/ui/TestViewController.h"
 
-#include "app/AnimatedImageView.h"
-#include "app/AppDelegate.h"
-#include "app/Artwork.h"
 #include "bench/BenchmarkController.h"
 #include "bench/BenchmarkObserver.h"
+#include "bench/BenchmarkTexts.h"
 #include "bench/ui/BenchTabBar.h"
 #include "bench/ui/DiskTableView.h"
 #include "bench/ui/ProgressTicker.h"
@@ -15,6 +13,8 @@
 #include "util/Dispatch.h"
 #include "util/Logging.h"
 #include "util/UserDefaults.h"
+#include "widgets/AnimatedImageView.h"
+#include "widgets/Artwork.h"
 
 #include <QDebug>
 #include <QDir>
@@ -81,8 +81,7 @@ TestViewController::TestViewController(Services& services, QWidget* parent)
 
 TestViewController::TestViewController(Services& services, const QString& homePath, QWidget* parent)
     : ColorView(colors::trvkRight(), parent)
-    , array({QStringLiteral("连续读写"), QStringLiteral("4K小文件"), QStringLiteral("4K64线程"),
-             QStringLiteral("访问时间")})
+    , array(diskTableRowNames())
     , array2(DiskTableView::kRows, QString())
     , array3(DiskTableView::kRows, QString())
     , m_services(services)
@@ -344,7 +343,7 @@ void TestViewController::allTestFinished(RunStatus status) {
 }
 
 QString TestViewController::benchingImage(const QString& name) const {
-    return appearanceVariant(name, AppDelegate::currentAppearance());
+    return appearanceVariant(name, currentAppearance());
 }
 
 ProgressTicker* TestViewController::tickerFor(BenchmarkKind kind) const {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ColorView.h"
+#include "widgets/ColorView.h"
 #include "bench/BenchmarkTypes.h"
 #include "bench/ScoreStore.h"
 #include "bench/TRVKCancelType.h"

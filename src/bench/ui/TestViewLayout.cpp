@@ -1,5 +1,5 @@
 // The benchmark page's views: the tab row over the five panels and the result panel.
-#include "app/AnimatedImageView.h"
+#include "widgets/AnimatedImageView.h"
 #include "bench/ui/BenchTabBar.h"
 #include "bench/ui/DiskTableView.h"
 #include "bench/ui/ProgressTicker.h"

@@ -1,7 +1,7 @@
 // The benchmark page's result displays, its restore on load and the panels' resets.
-#include "app/AnimatedImageView.h"
 #include "bench/BenchmarkController.h"
 #include "bench/BenchmarkReports.h"
+#include "bench/BenchmarkTexts.h"
 #include "bench/ScoreUpload.h"
 #include "bench/WorkFolder.h"
 #include "bench/ui/BenchTabBar.h"
@@ -13,6 +13,7 @@
 #include "bench/ui/TestViewController.h"
 #include "util/Dispatch.h"
 #include "util/Logging.h"
+#include "widgets/AnimatedImageView.h"
 
 #include <QDebug>
 #include <QLabel>
@@ -93,8 +94,8 @@ void TestViewController::showCpuResult(double multiCoreScore, double singleCoreS
     cpuTestAgainButton->show();
     cpuStartTestBtn->hide();
     cpuStartTestBtn->setText(kStartTitle);
-    cpuTotalScoreLabel->setText(captionedScoreText(QStringLiteral("CPU成绩："), formatScore(multiCoreScore)));
-    cpuSingleCoreScoreLabel->setText(captionedScoreText(QStringLiteral("单核成绩："), formatScore(singleCoreScore)));
+    cpuTotalScoreLabel->setText(captionedScoreText(ScoreCaptions::cpuTotal(), formatScore(multiCoreScore)));
+    cpuSingleCoreScoreLabel->setText(captionedScoreText(ScoreCaptions::cpuSingleCore(), formatScore(singleCoreScore)));
 }
 
 void TestViewController::showMemoryResult(qint64 score) {
@@ -105,9 +106,9 @@ void TestViewController::showMemoryResult(qint64 score) {
     memAgainTestBtn->show();
     memStartTestBtn->hide();
     memTestImageVIew->setImageName(QStringLiteral("ico_mem_test"));
-    memScoreLabel->setText(captionedScoreText(QStringLiteral("内存成绩："), QString::number(score)));
+    memScoreLabel->setText(captionedScoreText(ScoreCaptions::memoryScore(), QString::number(score)));
     testResultView->memScoreLabel->setText(QString::number(score));
-    memFrequencyLabel->setText(captionedScoreText(QStringLiteral("内存频率："), m_store.memSpeed()));
+    memFrequencyLabel->setText(captionedScoreText(ScoreCaptions::memorySpeed(), m_store.memSpeed()));
 }
 
 void TestViewController::showDiskResult(qint64 totalScore, qint64 writeScore, qint64 readScore) {
@@ -118,9 +119,9 @@ void TestViewController::showDiskResult(qint64 totalScore, qint64 writeScore, qi
     hddTableView->show();
     hddTableView->reloadData(array, array2, array3);
     hddProgressView->setValue(100);
-    hddScoreLabel->setText(captionedScoreText(QStringLiteral("综合成绩："), QString::number(totalScore)));
-    hddWriteScoreLabel->setText(captionedScoreText(QStringLiteral("写入成绩："), QString::number(writeScore)));
-    hddReadScoreLabel->setText(captionedScoreText(QStringLiteral("读取成绩："), QString::number(readScore)));
+    hddScoreLabel->setText(captionedScoreText(ScoreCaptions::diskTotal(), QString::number(totalScore)));
+    hddWriteScoreLabel->setText(captionedScoreText(ScoreCaptions::diskWrite(), QString::number(writeScore)));
+    hddReadScoreLabel->setText(captionedScoreText(ScoreCaptions::diskRead(), QString::number(readScore)));
     hddScoreLabel->show();
     hddWriteScoreLabel->show();
     hddReadScoreLabel->show();

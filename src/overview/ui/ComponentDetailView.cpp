@@ -1,9 +1,9 @@
 #include "overview/ui/ComponentDetailView.h"
 
-#include "app/Fonts.h"
-#include "app/StrokeWithDashedLineView.h"
-#include "app/TopScrollView.h"
 #include "overview/HomeRefresh.h"
+#include "widgets/Fonts.h"
+#include "widgets/StrokeWithDashedLineView.h"
+#include "widgets/TopScrollView.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/ColorView.h"
 #include "overview/ComponentDetail.h"
+#include "widgets/ColorView.h"
 
 class QLabel;
 class QPushButton;

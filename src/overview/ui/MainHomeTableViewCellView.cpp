@@ -1,9 +1,9 @@
 #include "overview/ui/MainHomeTableViewCellView.h"
 
-#include "app/Artwork.h"
-#include "app/Colors.h"
-#include "app/Fonts.h"
-#include "app/ImageTint.h"
+#include "widgets/Artwork.h"
+#include "widgets/Colors.h"
+#include "widgets/Fonts.h"
+#include "widgets/ImageTint.h"
 
 #include <QMouseEvent>
 #include <QPainter>

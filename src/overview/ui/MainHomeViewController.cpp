@@ -1,15 +1,8 @@
 #include "overview/ui/MainHomeViewController.h"
 
 #include "api/ConnectionState.h"
-#include "api/MDRequest.h"
-#include "api/NetworkTools.h"
-#include "api/UploadParameters.h"
-#include "app/BaseTableView.h"
-#include "app/Colors.h"
-#include "app/Fonts.h"
-#include "app/StrokeWithDashedLineView.h"
-#include "app/TopScrollView.h"
 #include "overview/ComponentDetail.h"
+#include "overview/DeviceReport.h"
 #include "overview/ui/ComponentDetailView.h"
 #include "overview/ui/MainHomeTableViewCellView.h"
 #include "overview/ui/UseBarView.h"
@@ -18,6 +11,11 @@
 #include "usage/MyCpuUsage.h"
 #include "util/Logging.h"
 #include "util/UserDefaults.h"
+#include "widgets/BaseTableView.h"
+#include "widgets/Colors.h"
+#include "widgets/Fonts.h"
+#include "widgets/StrokeWithDashedLineView.h"
+#include "widgets/TopScrollView.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -77,6 +75,8 @@ MainHomeViewController::MainHomeViewController(Services& services, QWidget* pare
     // 4. The processor sampler.
     m_cpuUsage = new MyCpuUsage(*services.processorTicks, this);
     m_cpuUsage->cpuUseRefreshBlock = [this](float fraction) { cpuUseDidRefresh(fraction); };
+    // It samples while the page is shown (at once, when the window opens on this page).
+    m_cpuUsage->pause();
 
     // 5. Processor, board and graphics rows; the memory, display and disk rows follow at 8.
     const QList<HardwareRow> rows = hardwareRows(overview);
@@ -93,15 +93,11 @@ MainHomeViewController::MainHomeViewController(Services& services, QWidget* pare
     appendRows(rows.mid(firstLaterRow));
 
     // 9. The device report. Its answer changes no figure; whether one came tells the side bar
-    // whether the scoring server can be reached.
-    MDRequest::postConfig(
-        deviceReportParameters(*services.hardwareInfo, m_defaults),
-        [] { ConnectionState::instance().report(ConnectionState::Source::deviceReport, true); },
-        [](int code, const QString&) {
-            // The client's own failure code means no answer came; any other code is the server's.
-            ConnectionState::instance().report(ConnectionState::Source::deviceReport,
-                                               code != NetworkTools::kFailureCode);
-        });
+    // whether the scoring server can be reached (a refusal is an answer too).
+    sendDeviceReport(*services.hardwareInfo, m_defaults, [](const MDRequest::Reply& reply) {
+        ConnectionState::instance().report(ConnectionState::Source::deviceReport,
+                                           reply.kind != MDRequest::Reply::Kind::failed);
+    });
 }
 
 MainHomeViewController::~MainHomeViewController() = default;
@@ -356,11 +352,14 @@ void MainHomeViewController::resumeRefresh() {
 void MainHomeViewController::showEvent(QShowEvent* event) {
     ColorView::showEvent(event);
     resumeRefresh();
+    m_cpuUsage->resume();
 }
 
 void MainHomeViewController::hideEvent(QHideEvent* event) {
     ColorView::hideEvent(event);
     suspendRefresh();
+    // Nobody sees the processor figure while another page is shown.
+    m_cpuUsage->pause();
 }
 
 } // namespace tarvik

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/ColorView.h"
 #include "overview/HardwareOverview.h"
 #include "overview/HomeRefresh.h"
+#include "widgets/ColorView.h"
 
 #include <QDeadlineTimer>
 #include <QList>

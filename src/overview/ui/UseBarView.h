@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ColorView.h"
+#include "widgets/ColorView.h"
 
 #include <optional>
 

@@ -1,5 +1,7 @@
 #include "platform/linux/HwmonSMCDriver.h"
 
+#include "smc/SMCDataCodec.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -14,6 +16,34 @@ namespace tarvik {
 namespace {
 
 constexpr int kMaxFans = 10; // fan keys "F0xx" to "F9xx"
+
+// Temperatures outside this range are drivers' placeholders, not readings.
+constexpr qint64 kLowestMilliCelsius = -40000;
+constexpr qint64 kHighestMilliCelsius = 150000;
+
+bool isTemperature(qint64 milliCelsius) {
+    return milliCelsius >= kLowestMilliCelsius && milliCelsius <= kHighestMilliCelsius;
+}
+
+std::optional<qint64> readInteger(const Sysroot& root, const QString& path) {
+    const auto line = root.readLine(path);
+    if (!line) {
+        return std::nullopt;
+    }
+    bool ok = false;
+    const qint64 value = line->toLongLong(&ok);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
+// A temperature file's reading, nothing when it cannot be read or holds a placeholder.
+std::optional<qint64> readMilliCelsius(const Sysroot& root, const QString& path) {
+    const auto value = readInteger(root, path);
+    return value && isTemperature(*value) ? value : std::nullopt;
+}
+
+bool isGraphicsChip(const QString& name) {
+    return name == QStringLiteral("amdgpu") || name == QStringLiteral("nouveau") || name == QStringLiteral("radeon");
+}
 
 struct Chip {
     QString dir; // absolute system path of hwmonN
@@ -53,6 +83,10 @@ std::vector<Chip> scanChips(const Sysroot& root) {
         for (const QString& file : files) {
             if (const auto m = tempInput.match(file); m.hasMatch()) {
                 const int index = m.captured(1).toInt();
+                const QString input = chip.dir + u'/' + file;
+                if (const auto value = readInteger(root, input); value && !isTemperature(*value)) {
+                    continue; // a placeholder: no sensor behind this file now
+                }
                 chip.tempLabels[index] =
                     root.readLine(chip.dir + QStringLiteral("/temp%1_label").arg(index)).value_or(QString());
             } else if (const auto f = fanInput.match(file); f.hasMatch()) {
@@ -70,7 +104,7 @@ enum class Group { cpuPackage, cpuCore, cpuDiode, gpuEdge, gpuJunction, drive, d
 struct Rule {
     const char* chip;
     bool chipIsPrefix;
-    const char* label; // nullptr: the chip's temp1
+    const char* label; // nullptr: the chip's temp1; "": its temp1 when unlabelled
     Group group;
 };
 
@@ -79,6 +113,7 @@ constexpr Rule kRules[] = {
     {"coretemp", false, "Package id 0", Group::cpuPackage},
     {"coretemp", false, "Core 0", Group::cpuCore},
     {"k10temp", false, "Tctl", Group::cpuPackage},
+    {"k10temp", false, "", Group::cpuPackage},
     {"k10temp", false, "Tdie", Group::cpuCore},
     {"k10temp", false, "Tccd1", Group::cpuDiode},
     {"zenpower", false, "Tctl", Group::cpuPackage},
@@ -132,7 +167,10 @@ std::optional<Group> groupOf(const QString& chip, int tempIndex, const QString& 
         if (!chipMatches) {
             continue;
         }
-        if (rule.label ? label == QLatin1String(rule.label) : tempIndex == 1) {
+        const bool sensorMatches = rule.label == nullptr ? tempIndex == 1
+                                   : *rule.label == '\0' ? tempIndex == 1 && label.isEmpty()
+                                                         : label == QLatin1String(rule.label);
+        if (sensorMatches) {
             return rule.group;
         }
     }
@@ -143,7 +181,8 @@ void addSource(std::map<FourCharCode, HwmonKeySource>& sources, HwmonKeySource s
     sources.emplace(source.key, std::move(source));
 }
 
-void addFans(std::map<FourCharCode, HwmonKeySource>& sources, const std::vector<Chip>& chips, const Sysroot& root) {
+void addFans(std::map<FourCharCode, HwmonKeySource>& sources, std::vector<Chip> chips, const Sysroot& root) {
+    std::stable_partition(chips.begin(), chips.end(), [](const Chip& chip) { return isGraphicsChip(chip.name); });
     int id = 0;
     for (const Chip& chip : chips) {
         for (const int index : chip.fans) {
@@ -154,29 +193,41 @@ void addFans(std::map<FourCharCode, HwmonKeySource>& sources, const std::vector<
             const auto key = [id](const char* suffix) {
                 return *packFourCharCode(QStringLiteral("F%1%2").arg(id).arg(QLatin1String(suffix)));
             };
-            addSource(sources, {key("Ac"), HwmonKeySource::Kind::rpm, base + QStringLiteral("input"), 0});
+            addSource(sources, {key("Ac"), HwmonKeySource::Kind::rpm, base + QStringLiteral("input"), 0, {}});
             for (const auto& [suffix, file] : {std::pair{"Mn", "min"}, std::pair{"Mx", "max"}}) {
                 const QString path = base + QLatin1String(file);
                 if (QFileInfo::exists(root.path(path))) {
-                    addSource(sources, {key(suffix), HwmonKeySource::Kind::rpm, path, 0});
+                    addSource(sources, {key(suffix), HwmonKeySource::Kind::rpm, path, 0, {}});
                 } else {
-                    addSource(sources, {key(suffix), HwmonKeySource::Kind::noLimit, QString(), 0});
+                    addSource(sources, {key(suffix), HwmonKeySource::Kind::noLimit, QString(), 0, {}});
                 }
             }
             ++id;
         }
     }
-    addSource(sources, {fourCharCode("FNum"), HwmonKeySource::Kind::fanCount, QString(), id});
+    addSource(sources, {fourCharCode("FNum"), HwmonKeySource::Kind::fanCount, QString(), id, {}});
 }
 
-std::optional<qint64> readInteger(const Sysroot& root, const QString& path) {
-    const auto line = root.readLine(path);
-    if (!line) {
-        return std::nullopt;
+// Without a package sensor the processor's figure is its hottest core.
+void addHottestCore(std::map<FourCharCode, HwmonKeySource>& sources, const std::vector<Chip>& chips) {
+    static const QRegularExpression core(QStringLiteral("^Core \\d+$"));
+    QStringList paths;
+    for (const Chip& chip : chips) {
+        if (chip.name != QStringLiteral("coretemp")) {
+            continue;
+        }
+        for (const auto& [index, label] : chip.tempLabels) {
+            if (core.match(label).hasMatch()) {
+                paths.append(chip.dir + QStringLiteral("/temp%1_input").arg(index));
+            }
+        }
     }
-    bool ok = false;
-    const qint64 value = line->toLongLong(&ok);
-    return ok ? std::optional<qint64>(value) : std::nullopt;
+    if (paths.isEmpty()) {
+        return;
+    }
+    for (const FourCharCode key : {fourCharCode("TC0P"), fourCharCode("TCXC")}) {
+        addSource(sources, {key, HwmonKeySource::Kind::hottest, QString(), 0, paths});
+    }
 }
 
 } // namespace
@@ -184,13 +235,19 @@ std::optional<qint64> readInteger(const Sysroot& root, const QString& path) {
 std::vector<HwmonKeySource> hwmonKeySources(const Sysroot& root) {
     const std::vector<Chip> chips = scanChips(root);
     std::map<FourCharCode, HwmonKeySource> sources;
-    const auto apple = std::find_if(chips.begin(), chips.end(),
-                                    [](const Chip& chip) { return chip.name == QStringLiteral("applesmc"); });
+    const auto apple = std::find_if(chips.begin(), chips.end(), [](const Chip& chip) {
+        return chip.name == QStringLiteral("applesmc") &&
+               std::any_of(chip.tempLabels.begin(), chip.tempLabels.end(),
+                           [](const auto& sensor) { return packFourCharCode(sensor.second).has_value(); });
+    });
     if (apple != chips.end()) {
         for (const auto& [index, label] : apple->tempLabels) {
             if (const auto code = packFourCharCode(label)) {
-                addSource(sources, {*code, HwmonKeySource::Kind::milliCelsius,
-                                    apple->dir + QStringLiteral("/temp%1_input").arg(index), 0});
+                addSource(sources, {*code,
+                                    HwmonKeySource::Kind::milliCelsius,
+                                    apple->dir + QStringLiteral("/temp%1_input").arg(index),
+                                    0,
+                                    {}});
             }
         }
         addFans(sources, {*apple}, root);
@@ -208,11 +265,17 @@ std::vector<HwmonKeySource> hwmonKeySources(const Sysroot& root) {
                     continue;
                 }
                 for (const FourCharCode code : claims[next]) {
-                    addSource(sources, {code, HwmonKeySource::Kind::milliCelsius,
-                                        chip.dir + QStringLiteral("/temp%1_input").arg(index), 0});
+                    addSource(sources, {code,
+                                        HwmonKeySource::Kind::milliCelsius,
+                                        chip.dir + QStringLiteral("/temp%1_input").arg(index),
+                                        0,
+                                        {}});
                 }
                 ++next;
             }
+        }
+        if (claimed[Group::cpuPackage] == 0) {
+            addHottestCore(sources, chips);
         }
         addFans(sources, chips, root);
     }
@@ -223,44 +286,42 @@ std::vector<HwmonKeySource> hwmonKeySources(const Sysroot& root) {
     return ordered;
 }
 
-QByteArray encodeSP78(qint64 milliCelsius) {
-    const bool negative = milliCelsius < 0;
-    const quint64 magnitude = negative ? quint64(0) - quint64(milliCelsius) : quint64(milliCelsius);
-    const quint64 whole = std::min<quint64>(magnitude / 1000, 127);
-    const quint64 fraction = whole == 127 && magnitude / 1000 > 127 ? 0 : (magnitude % 1000) * 256 / 1000;
-    QByteArray bytes(2, '\0');
-    bytes[0] = static_cast<char>((negative ? 0x80 : 0) | whole);
-    bytes[1] = static_cast<char>(fraction);
-    return bytes;
-}
-
-QByteArray encodeFLT(float value) {
-    quint32 bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    QByteArray bytes(4, '\0');
-    for (int i = 0; i < 4; ++i) {
-        bytes[i] = static_cast<char>(bits >> (8 * i));
-    }
-    return bytes;
-}
-
 SMCExpected<std::shared_ptr<SMCDriver>> openHwmonSMCDriver(const Sysroot& root) {
     SMCKeyTable table;
     for (const HwmonKeySource& source : hwmonKeySources(root)) {
         switch (source.kind) {
+        // A sensor file that cannot be read now (EIO from a sleeping drive or GPU, a value that is
+        // not a number, a file gone) makes that sensor absent for this read, not the SMC broken.
         case HwmonKeySource::Kind::milliCelsius:
-            table.emplace(source.key,
-                          SMCKeyEntry{DataTypes::SP78, [root, path = source.path]() -> std::optional<QByteArray> {
-                                          const auto value = readInteger(root, path);
-                                          return value ? std::optional(encodeSP78(*value)) : std::nullopt;
-                                      }});
+            table.emplace(source.key, SMCKeyEntry{DataTypes::SP78,
+                                                  [root, path = source.path]() -> std::optional<QByteArray> {
+                                                      const auto value = readMilliCelsius(root, path);
+                                                      return value ? std::optional(encodeSP78(*value)) : std::nullopt;
+                                                  },
+                                                  true, source.path});
+            break;
+        case HwmonKeySource::Kind::hottest:
+            table.emplace(source.key, SMCKeyEntry{DataTypes::SP78,
+                                                  [root, paths = source.paths]() -> std::optional<QByteArray> {
+                                                      std::optional<qint64> hottest;
+                                                      for (const QString& path : paths) {
+                                                          if (const auto value = readMilliCelsius(root, path)) {
+                                                              hottest = std::max(hottest.value_or(*value), *value);
+                                                          }
+                                                      }
+                                                      return hottest ? std::optional(encodeSP78(*hottest))
+                                                                     : std::nullopt;
+                                                  },
+                                                  true, source.paths.join(QStringLiteral(", "))});
             break;
         case HwmonKeySource::Kind::rpm:
-            table.emplace(source.key,
-                          SMCKeyEntry{DataTypes::FLT, [root, path = source.path]() -> std::optional<QByteArray> {
-                                          const auto value = readInteger(root, path);
-                                          return value ? std::optional(encodeFLT(float(*value))) : std::nullopt;
-                                      }});
+            table.emplace(source.key, SMCKeyEntry{DataTypes::FLT,
+                                                  [root, path = source.path]() -> std::optional<QByteArray> {
+                                                      const auto value = readInteger(root, path);
+                                                      return value ? std::optional(encodeFLT(float(*value)))
+                                                                   : std::nullopt;
+                                                  },
+                                                  true, source.path});
             break;
         case HwmonKeySource::Kind::noLimit:
             table.emplace(source.key, SMCKeyEntry{DataTypes::FLT, [] { return std::optional(encodeFLT(0.0f)); }});

@@ -58,7 +58,7 @@ QString unescapeMountField(const QByteArray& field) {
 
 // The device node (below /dev) of the mount that holds `path`, from /proc/self/mountinfo.
 std::optional<QString> mountSourceOf(const QString& path, const Sysroot& root) {
-    const auto table = root.readFile(QStringLiteral("/proc/self/mountinfo"));
+    const auto table = root.readFile(QStringLiteral("/proc/self/mountinfo"), Sysroot::kTableLimit);
     if (!table) {
         return std::nullopt;
     }
@@ -143,11 +143,13 @@ std::optional<QString> sysfsDiskModel(const QString& disk, const Sysroot& root) 
             const QDir dir(folder);
             bool vendorOk = false;
             bool deviceOk = false;
-            QFile vendorFile(dir.filePath(QStringLiteral("vendor")));
-            QFile deviceFile(dir.filePath(QStringLiteral("device")));
-            if (vendorFile.open(QIODevice::ReadOnly) && deviceFile.open(QIODevice::ReadOnly)) {
-                const uint vendorId = vendorFile.readAll().trimmed().toUInt(&vendorOk, 16);
-                const uint deviceId = deviceFile.readAll().trimmed().toUInt(&deviceOk, 16);
+            // The folder is resolved already: read it as it is, with the bounds of any value.
+            const Sysroot resolved;
+            const auto vendorText = resolved.readLine(dir.filePath(QStringLiteral("vendor")));
+            const auto deviceText = resolved.readLine(dir.filePath(QStringLiteral("device")));
+            if (vendorText && deviceText) {
+                const uint vendorId = vendorText->toUInt(&vendorOk, 16);
+                const uint deviceId = deviceText->toUInt(&deviceOk, 16);
                 if (vendorOk && deviceOk) {
                     return PciNameDatabase(root).deviceName(static_cast<quint16>(vendorId),
                                                             static_cast<quint16>(deviceId));

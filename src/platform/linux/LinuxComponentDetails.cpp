@@ -2,6 +2,7 @@
 
 #include "platform/DetailParsers.h"
 #include "platform/linux/LinuxBlockDevices.h"
+#include "platform/linux/LinuxEdid.h"
 #include "platform/linux/LinuxHardwareInfo.h"
 #include "platform/linux/LinuxPciNames.h"
 
@@ -90,7 +91,8 @@ QList<std::pair<QString, QString>> LinuxComponentDetails::cacheLines() const {
 }
 
 ProcessorDetails LinuxComponentDetails::processor() {
-    const QByteArray cpuinfo = m_root.readFile(QStringLiteral("/proc/cpuinfo")).value_or(QByteArray());
+    const QByteArray cpuinfo =
+        m_root.readFile(QStringLiteral("/proc/cpuinfo"), Sysroot::kTableLimit).value_or(QByteArray());
     ProcessorDetails details = parseCpuinfoDetails(cpuinfo);
     details.brand = parseCpuinfoBrand(cpuinfo);
     details.caches = cacheLines();
@@ -139,8 +141,8 @@ QList<GraphicsDetails> LinuxComponentDetails::graphics() {
 
 QList<DisplayDetails> LinuxComponentDetails::displays() {
     const QString drm = QStringLiteral("/sys/class/drm/");
-    const QHash<QString, QString> makers =
-        parsePnpIds(m_root.readFile(QStringLiteral("/usr/share/hwdata/pnp.ids")).value_or(QByteArray()));
+    const QByteArray pnpIds =
+        m_root.readFile(QStringLiteral("/usr/share/hwdata/pnp.ids"), Sysroot::kTableLimit).value_or(QByteArray());
     QList<DisplayDetails> list;
     const QStringList connectors =
         QDir(m_root.path(drm)).entryList({QStringLiteral("card*-*")}, QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
@@ -148,22 +150,25 @@ QList<DisplayDetails> LinuxComponentDetails::displays() {
         if (m_root.readLine(drm + connector + QStringLiteral("/status")) != QStringLiteral("connected")) {
             continue;
         }
-        const QByteArray edid = m_root.readFile(drm + connector + QStringLiteral("/edid")).value_or(QByteArray());
-        // The same outputs, in the same order, as the display rows of the hardware table.
-        const auto name = parseEdidProductName(edid);
-        const auto parsed = parseEdidDetails(edid);
-        if (!name || !parsed) {
+        // The same outputs, in the same order and under the same names, as the display rows.
+        const QByteArray edid =
+            m_root.readFile(drm + connector + QStringLiteral("/edid"), Sysroot::kTableLimit).value_or(QByteArray());
+        const auto identity = parseEdidIdentity(edid);
+        if (!identity) {
             continue;
         }
+        const std::optional<QString> vendor = pnpVendorName(pnpIds, identity->manufacturerId);
         DisplayDetails details;
-        details.name = *name;
-        details.maker = makers.value(parsed->makerId, parsed->makerId);
+        details.name = edidDisplayName(*identity, identity->productName ? std::nullopt : vendor);
+        details.maker = vendor.value_or(identity->manufacturerId);
         details.connector = connector.section(u'-', 1);
-        details.widthPixels = parsed->widthPixels;
-        details.heightPixels = parsed->heightPixels;
-        details.widthCentimetres = parsed->widthCentimetres;
-        details.heightCentimetres = parsed->heightCentimetres;
-        details.refreshHertz = parsed->refreshHertz;
+        if (const auto mode = parseEdidDetails(edid)) {
+            details.widthPixels = mode->widthPixels;
+            details.heightPixels = mode->heightPixels;
+            details.widthCentimetres = mode->widthCentimetres;
+            details.heightCentimetres = mode->heightCentimetres;
+            details.refreshHertz = mode->refreshHertz;
+        }
         list.append(details);
     }
     return list;

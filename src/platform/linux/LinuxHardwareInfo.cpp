@@ -12,7 +12,6 @@ namespace tarvik {
 
 namespace {
 
-constexpr int kEdidBlockSize = 128;
 constexpr quint8 kDisplayClass = 0x03;
 // Tarvik's application id for machine-specific identifiers (systemd-id128 -a <id> machine-id).
 constexpr char kApplicationId[] = "1af780ac4be54e0eb2560ebb85e6f279";
@@ -84,30 +83,6 @@ QString parseCpuinfoBrand(const QByteArray& cpuinfo) {
         }
     }
     return QString();
-}
-
-std::optional<QString> parseEdidProductName(const QByteArray& edid) {
-    static const QByteArray header("\x00\xff\xff\xff\xff\xff\xff\x00", 8);
-    if (edid.size() < kEdidBlockSize || !edid.startsWith(header)) {
-        return std::nullopt;
-    }
-    // Four 18-byte descriptors; a display descriptor starts with three zero bytes and its tag.
-    for (int offset = 54; offset + 18 <= 126; offset += 18) {
-        if (edid.at(offset) != 0 || edid.at(offset + 1) != 0 || edid.at(offset + 2) != 0 ||
-            static_cast<quint8>(edid.at(offset + 3)) != 0xFC) {
-            continue;
-        }
-        QByteArray text = edid.mid(offset + 5, 13);
-        const qsizetype end = text.indexOf('\n');
-        if (end >= 0) {
-            text.truncate(end);
-        }
-        const QString name = QString::fromLatin1(text).trimmed();
-        if (!name.isEmpty()) {
-            return name;
-        }
-    }
-    return std::nullopt;
 }
 
 std::optional<QString> appSpecificMachineId(const QString& machineId) {
@@ -195,7 +170,7 @@ QString LinuxHardwareInfo::osVersion() {
 }
 
 QString LinuxHardwareInfo::processorBrand() {
-    const auto cpuinfo = m_root.readFile(QStringLiteral("/proc/cpuinfo"));
+    const auto cpuinfo = m_root.readFile(QStringLiteral("/proc/cpuinfo"), Sysroot::kTableLimit);
     return cpuinfo ? parseCpuinfoBrand(*cpuinfo) : QString();
 }
 
@@ -230,13 +205,14 @@ QStringList LinuxHardwareInfo::graphicsNames() {
 }
 
 QList<MemoryModule> LinuxHardwareInfo::memoryModules() {
-    const auto table = m_root.readFile(QStringLiteral("/sys/firmware/dmi/tables/DMI"));
+    const auto table = m_root.readFile(QStringLiteral("/sys/firmware/dmi/tables/DMI"), Sysroot::kTableLimit);
     return table ? parseSmbiosMemoryDevices(*table) : QList<MemoryModule>();
 }
 
 QStringList LinuxHardwareInfo::displayNames() {
     const QString drm = QStringLiteral("/sys/class/drm/");
     QStringList names;
+    std::optional<QByteArray> pnpIds; // read once, for the first display without a product name
     // Connector folders are named <card>-<connector>, such as card0-HDMI-A-1.
     const QStringList connectors =
         QDir(m_root.path(drm)).entryList({QStringLiteral("card*-*")}, QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
@@ -244,10 +220,20 @@ QStringList LinuxHardwareInfo::displayNames() {
         if (m_root.readLine(drm + connector + QStringLiteral("/status")) != QStringLiteral("connected")) {
             continue;
         }
-        const auto edid = m_root.readFile(drm + connector + QStringLiteral("/edid"));
-        if (const auto name = edid ? parseEdidProductName(*edid) : std::nullopt) {
-            names.append(*name);
+        const auto edid = m_root.readFile(drm + connector + QStringLiteral("/edid"), Sysroot::kTableLimit);
+        const auto identity = edid ? parseEdidIdentity(*edid) : std::nullopt;
+        if (!identity) {
+            continue;
         }
+        std::optional<QString> vendor;
+        if (!identity->productName) {
+            if (!pnpIds) {
+                pnpIds = m_root.readFile(QStringLiteral("/usr/share/hwdata/pnp.ids"), Sysroot::kTableLimit)
+                             .value_or(QByteArray());
+            }
+            vendor = pnpVendorName(*pnpIds, identity->manufacturerId);
+        }
+        names.append(edidDisplayName(*identity, vendor));
     }
     return names;
 }

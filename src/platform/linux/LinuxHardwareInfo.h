@@ -2,6 +2,7 @@
 
 #include "platform/HardwareInfo.h"
 #include "platform/Sysroot.h"
+#include "platform/linux/LinuxEdid.h"
 
 #include <QByteArray>
 
@@ -19,10 +20,6 @@ bool isDmiFiller(const QString& text);
 // "cpu model" or "cpu" (other architectures); empty when none is present.
 QString parseCpuinfoBrand(const QByteArray& cpuinfo);
 
-// The display product name (descriptor 0xFC) of an EDID block; nothing for a block that is not
-// EDID or names no product.
-std::optional<QString> parseEdidProductName(const QByteArray& edid);
-
 // The machine id (32 hexadecimal digits) turned into Tarvik's own identifier for this machine, the
 // way sd_id128_get_machine_app_specific() does it (HMAC-SHA256 keyed with the id, over Tarvik's
 // application id, as a version-4 UUID in 32 lower-case digits): machine-id(5) forbids sending the
@@ -39,7 +36,8 @@ std::optional<QString> appSpecificMachineId(const QString& machineId);
 // - board: DMI board name, else the first device-tree compatible entry, else "-";
 // - graphics: PCI display-class devices named through the PCI id database;
 // - memory: SMBIOS memory-device records (none when the table cannot be read, as without root);
-// - displays: EDID product names of the connected DRM outputs;
+// - displays: EDID product names of the connected DRM outputs; a display without one is named by
+//   its maker (PNP id database /usr/share/hwdata/pnp.ids) and product code;
 // - serial number: DMI product serial when readable, else the machine id made application-specific;
 // - memory total: MemTotal of /proc/meminfo.
 class LinuxHardwareInfo final : public HardwareInfoSource {

@@ -33,11 +33,10 @@ std::optional<MemoryFigure> parseMeminfo(const QByteArray& text) {
 }
 
 LinuxMemoryInfo::LinuxMemoryInfo(Sysroot root)
-    : m_root(std::move(root)) {
-}
+    : m_root(std::move(root)) {}
 
 std::optional<MemoryFigure> LinuxMemoryInfo::readMemory() {
-    const auto text = m_root.readFile(QStringLiteral("/proc/meminfo"));
+    const auto text = m_root.readFile(QStringLiteral("/proc/meminfo"), Sysroot::kTableLimit);
     if (!text) {
         return std::nullopt;
     }

@@ -35,11 +35,10 @@ std::optional<std::vector<CpuTicks>> parseProcStat(const QByteArray& text) {
 }
 
 LinuxProcessorTicks::LinuxProcessorTicks(Sysroot root)
-    : m_root(std::move(root)) {
-}
+    : m_root(std::move(root)) {}
 
 std::optional<std::vector<CpuTicks>> LinuxProcessorTicks::readTicks() {
-    const auto text = m_root.readFile(QStringLiteral("/proc/stat"));
+    const auto text = m_root.readFile(QStringLiteral("/proc/stat"), Sysroot::kTableLimit);
     if (!text) {
         return std::nullopt;
     }

@@ -1,6 +1,6 @@
 #include "platform/linux/LinuxSmbios.h"
 
-#include <QString>
+#include <array>
 
 namespace tarvik {
 
@@ -11,10 +11,12 @@ constexpr quint8 kEndOfTable = 127;
 
 // Field offsets of the memory-device record.
 constexpr int kSize = 0x0C;
+constexpr int kDeviceLocator = 0x10;
+constexpr int kBankLocator = 0x11;
 constexpr int kMemoryType = 0x12;
 constexpr int kSpeed = 0x15;
-constexpr int kDeviceLocator = 0x10;
 constexpr int kManufacturer = 0x17;
+constexpr int kSerialNumber = 0x18;
 constexpr int kPartNumber = 0x1A;
 constexpr int kExtendedSize = 0x1C;
 constexpr int kConfiguredSpeed = 0x20;
@@ -29,65 +31,23 @@ quint32 readLe(const QByteArray& bytes, int offset, int width) {
     return value;
 }
 
-QString memoryTypeName(quint8 code) {
-    switch (code) {
-    case 0x0F:
-        return QStringLiteral("SDRAM");
-    case 0x12:
-        return QStringLiteral("DDR");
-    case 0x13:
-        return QStringLiteral("DDR2");
-    case 0x14:
-        return QStringLiteral("DDR2 FB-DIMM");
-    case 0x18:
-        return QStringLiteral("DDR3");
-    case 0x1A:
-        return QStringLiteral("DDR4");
-    case 0x1B:
-        return QStringLiteral("LPDDR");
-    case 0x1C:
-        return QStringLiteral("LPDDR2");
-    case 0x1D:
-        return QStringLiteral("LPDDR3");
-    case 0x1E:
-        return QStringLiteral("LPDDR4");
-    case 0x20:
-        return QStringLiteral("HBM");
-    case 0x21:
-        return QStringLiteral("HBM2");
-    case 0x22:
-        return QStringLiteral("DDR5");
-    case 0x23:
-        return QStringLiteral("LPDDR5");
-    case 0x24:
-        return QStringLiteral("HBM3");
-    default:
-        return QString();
-    }
-}
-
-QString sizeText(quint64 megabytes) {
-    if (megabytes >= 1024 && megabytes % 1024 == 0) {
-        return QStringLiteral("%1 GB").arg(megabytes / 1024);
-    }
-    return QStringLiteral("%1 MB").arg(megabytes);
-}
-
-// Size in megabytes; 0 for an empty slot or an unknown size.
-quint64 moduleMegabytes(const QByteArray& record) {
+// Size in kilobytes; 0 for an empty slot, nothing for an unknown size.
+std::optional<quint64> moduleKilobytes(const QByteArray& record) {
     const int length = record.size();
     if (length < kSize + 2) {
-        return 0;
+        return std::nullopt;
     }
     const quint32 size = readLe(record, kSize, 2);
-    if (size == 0 || size == 0xFFFF) {
-        return 0;
+    if (size == 0xFFFF) {
+        return std::nullopt;
     }
-    if (size == 0x7FFF) {
-        return length >= kExtendedSize + 4 ? (readLe(record, kExtendedSize, 4) & 0x7FFFFFFF) : 0;
+    if (size == 0x7FFF && length >= kExtendedSize + 4) {
+        // From SMBIOS 2.7 on, the size is in the extended field, in megabytes; before, 0x7FFF is
+        // just 32767 MB.
+        return quint64(readLe(record, kExtendedSize, 4) & 0x7FFFFFFF) * 1024;
     }
-    // Bit 15 set: the size is in kilobytes.
-    return (size & 0x8000) != 0 ? (size & 0x7FFF) / 1024 : size;
+    // Bit 15 set: the size is in kilobytes, else in megabytes.
+    return (size & 0x8000) != 0 ? quint64(size & 0x7FFF) : quint64(size) * 1024;
 }
 
 quint32 speedField(const QByteArray& record, int offset, int extendedOffset) {
@@ -103,8 +63,63 @@ quint32 speedField(const QByteArray& record, int offset, int extendedOffset) {
 
 } // namespace
 
-QList<MemoryModule> parseSmbiosMemoryDevices(const QByteArray& table) {
-    QList<MemoryModule> modules;
+QString smbiosMemoryTypeName(quint8 code) {
+    // Codes 0x01 to 0x24; an empty entry is "Unknown" (0x02) or reserved.
+    static const std::array<const char*, 0x24> names{"Other",
+                                                     "",
+                                                     "DRAM",
+                                                     "EDRAM",
+                                                     "VRAM",
+                                                     "SRAM",
+                                                     "RAM",
+                                                     "ROM",
+                                                     "Flash",
+                                                     "EEPROM",
+                                                     "FEPROM",
+                                                     "EPROM",
+                                                     "CDRAM",
+                                                     "3DRAM",
+                                                     "SDRAM",
+                                                     "SGRAM",
+                                                     "RDRAM",
+                                                     "DDR",
+                                                     "DDR2",
+                                                     "DDR2 FB-DIMM",
+                                                     "",
+                                                     "",
+                                                     "",
+                                                     "DDR3",
+                                                     "FBD2",
+                                                     "DDR4",
+                                                     "LPDDR",
+                                                     "LPDDR2",
+                                                     "LPDDR3",
+                                                     "LPDDR4",
+                                                     "Logical non-volatile device",
+                                                     "HBM",
+                                                     "HBM2",
+                                                     "DDR5",
+                                                     "LPDDR5",
+                                                     "HBM3"};
+    if (code < 1 || code > names.size()) {
+        return QString();
+    }
+    return QString::fromLatin1(names[code - 1]);
+}
+
+QString smbiosSizeText(quint64 kilobytes) {
+    static const std::array<const char*, 4> units{"kB", "MB", "GB", "TB"};
+    size_t unit = 0;
+    quint64 value = kilobytes;
+    while (unit + 1 < units.size() && value >= 1024 && value % 1024 == 0) {
+        value /= 1024;
+        ++unit;
+    }
+    return QStringLiteral("%1 %2").arg(value).arg(QLatin1String(units[unit]));
+}
+
+QList<SmbiosMemoryDevice> parseSmbiosMemoryDeviceRecords(const QByteArray& table) {
+    QList<SmbiosMemoryDevice> devices;
     qsizetype offset = 0;
     while (offset + 4 <= table.size()) {
         const quint8 type = static_cast<quint8>(table.at(offset));
@@ -129,27 +144,42 @@ QList<MemoryModule> parseSmbiosMemoryDevices(const QByteArray& table) {
                 return index >= 1 && index <= strings.size() ? QString::fromLatin1(strings.at(index - 1)).trimmed()
                                                              : QString();
             };
-            const quint64 megabytes = moduleMegabytes(record);
-            if (megabytes > 0) {
-                quint32 speed = speedField(record, kConfiguredSpeed, kExtendedConfiguredSpeed);
-                if (speed == 0) {
-                    speed = speedField(record, kSpeed, kExtendedSpeed);
-                }
-                MemoryModule module;
-                module.manufacturer = stringAt(kManufacturer);
-                module.size = sizeText(megabytes);
-                module.speed = speed > 0 ? QStringLiteral("%1 MHz").arg(speed) : QString();
-                module.type = record.size() > kMemoryType ? memoryTypeName(static_cast<quint8>(record.at(kMemoryType)))
-                                                          : QString();
-                module.slot = stringAt(kDeviceLocator);
-                module.partNumber = stringAt(kPartNumber);
-                modules.append(module);
-            }
+            SmbiosMemoryDevice device;
+            device.locator = stringAt(kDeviceLocator);
+            device.bankLocator = stringAt(kBankLocator);
+            device.manufacturer = stringAt(kManufacturer);
+            device.serialNumber = stringAt(kSerialNumber);
+            device.partNumber = stringAt(kPartNumber);
+            device.sizeKilobytes = moduleKilobytes(record);
+            device.typeCode = record.size() > kMemoryType ? static_cast<quint8>(record.at(kMemoryType)) : 0;
+            device.type = smbiosMemoryTypeName(device.typeCode);
+            device.speedMTs = speedField(record, kSpeed, kExtendedSpeed);
+            device.configuredSpeedMTs = speedField(record, kConfiguredSpeed, kExtendedConfiguredSpeed);
+            devices.append(device);
         }
         if (type == kEndOfTable) {
             break;
         }
         offset = stringsEnd + 2;
+    }
+    return devices;
+}
+
+QList<MemoryModule> parseSmbiosMemoryDevices(const QByteArray& table) {
+    QList<MemoryModule> modules;
+    for (const SmbiosMemoryDevice& device : parseSmbiosMemoryDeviceRecords(table)) {
+        if (!device.installed()) {
+            continue;
+        }
+        const quint32 speed = device.configuredSpeedMTs > 0 ? device.configuredSpeedMTs : device.speedMTs;
+        MemoryModule module;
+        module.manufacturer = device.manufacturer;
+        module.size = device.sizeKilobytes ? smbiosSizeText(*device.sizeKilobytes) : QString();
+        module.speed = speed > 0 ? QStringLiteral("%1 MHz").arg(speed) : QString();
+        module.type = device.type;
+        module.slot = device.locator;
+        module.partNumber = device.partNumber;
+        modules.append(module);
     }
     return modules;
 }

@@ -1,9 +1,9 @@
 #include "state/ui/PanelParts.h"
 
-#include "app/Artwork.h"
-#include "app/ColorView.h"
-#include "app/Fonts.h"
 #include "state/StateLines.h"
+#include "widgets/Artwork.h"
+#include "widgets/ColorView.h"
+#include "widgets/Fonts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Colors.h"
+#include "widgets/Colors.h"
 
 #include <QString>
 

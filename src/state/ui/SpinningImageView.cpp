@@ -1,6 +1,6 @@
 #include "state/ui/SpinningImageView.h"
 
-#include "app/Artwork.h"
+#include "widgets/Artwork.h"
 
 #include <QPainter>
 

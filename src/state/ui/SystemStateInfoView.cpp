@@ -1,10 +1,10 @@
 #include "state/ui/SystemStateInfoView.h"
 
-#include "app/ColorView.h"
-#include "app/Fonts.h"
 #include "state/StateLines.h"
 #include "state/ui/PanelParts.h"
 #include "state/ui/ViewTags.h"
+#include "widgets/ColorView.h"
+#include "widgets/Fonts.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -1,12 +1,12 @@
 #include "state/ui/SystemStateSmcView.h"
 
-#include "app/Fonts.h"
-#include "app/StrokeWithDashedLineView.h"
 #include "state/StateLines.h"
 #include "state/SystemStateModel.h"
 #include "state/ui/PanelParts.h"
 #include "state/ui/SpinningImageView.h"
 #include "state/ui/ViewTags.h"
+#include "widgets/Fonts.h"
+#include "widgets/StrokeWithDashedLineView.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

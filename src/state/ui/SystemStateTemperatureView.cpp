@@ -1,10 +1,10 @@
 #include "state/ui/SystemStateTemperatureView.h"
 
-#include "app/Fonts.h"
-#include "app/StrokeWithDashedLineView.h"
-#include "app/SystemStateTextFieldCell.h"
 #include "state/StateLines.h"
 #include "state/ui/PanelParts.h"
+#include "state/ui/SystemStateTextFieldCell.h"
+#include "widgets/Fonts.h"
+#include "widgets/StrokeWithDashedLineView.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

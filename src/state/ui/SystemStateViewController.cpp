@@ -1,18 +1,18 @@
 #include "state/ui/SystemStateViewController.h"
 
-#include "app/Artwork.h"
-#include "app/BaseTableView.h"
-#include "app/Colors.h"
-#include "app/Fonts.h"
-#include "app/SystemStateTextFieldCell.h"
-#include "app/TopScrollView.h"
 #include "smc/FanTool.h"
 #include "state/StateLines.h"
 #include "state/ui/PanelParts.h"
 #include "state/ui/SystemStateInfoView.h"
 #include "state/ui/SystemStateSmcView.h"
 #include "state/ui/SystemStateTemperatureView.h"
+#include "state/ui/SystemStateTextFieldCell.h"
 #include "usage/MyCpuUsage.h"
+#include "widgets/Artwork.h"
+#include "widgets/BaseTableView.h"
+#include "widgets/Colors.h"
+#include "widgets/Fonts.h"
+#include "widgets/TopScrollView.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -135,6 +135,8 @@ void SystemStateViewController::viewDidLoad() {
                 info->updateCpuUsage(fraction);
             }
         };
+        // It samples while the page is shown.
+        m_cpuUsage->pause();
     }
 }
 
@@ -253,8 +255,23 @@ void SystemStateViewController::showEvent(QShowEvent* event) {
     }
 }
 
+void SystemStateViewController::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // A hidden page costs nothing: no tick, no sampling, until it is shown again.
+    if (!event->spontaneous()) {
+        timer.stop();
+        m_firstTick.stop();
+        if (m_cpuUsage != nullptr) {
+            m_cpuUsage->pause();
+        }
+    }
+}
+
 void SystemStateViewController::viewDidAppear() {
     SMCKit::openOrExit(m_services.openSMCDriver);
+    if (m_cpuUsage != nullptr) {
+        m_cpuUsage->resume();
+    }
     // One timer serves every appearance: restarting it replaces the previous stream, and the first
     // tick of this appearance is due at once (several appearances before it runs share it).
     timer.start();
