@@ -1,5 +1,7 @@
 #include "bench/BenchmarkTexts.h"
 
+#include <algorithm>
+
 namespace tarvik {
 
 QString benchmarkTitle(BenchmarkKind kind) {
@@ -24,6 +26,43 @@ int benchmarkStepCount(BenchmarkKind kind) {
         return kDiskRunSteps;
     }
     return 1;
+}
+
+QString benchmarkStepName(BenchmarkKind kind, int step) {
+    if (step < 1 || step > benchmarkStepCount(kind)) {
+        return QString();
+    }
+    switch (kind) {
+    case BenchmarkKind::cpu: {
+        static const char* const names[kCpuRunSteps] = {"AES 单线程", "AES 多线程", "LZMA 单线程", "LZMA 多线程"};
+        return QString::fromUtf8(names[step - 1]);
+    }
+    case BenchmarkKind::memory:
+        return step == 1 ? QStringLiteral("内存读取") : QStringLiteral("内存写入");
+    case BenchmarkKind::disk: {
+        // The disk run writes and then reads each row of its table.
+        const QString row = diskTableRowNames().value((step - 1) / 2);
+        return row + u' ' + (step % 2 == 1 ? QStringLiteral("写入") : QStringLiteral("读取"));
+    }
+    }
+    return QString();
+}
+
+QString benchmarkPhaseText(BenchmarkKind kind, int step) {
+    const QString name = benchmarkStepName(kind, step);
+    return name.isEmpty() ? QString() : name + QStringLiteral(" %1/%2").arg(step).arg(benchmarkStepCount(kind));
+}
+
+QString elapsedText(qint64 seconds) {
+    seconds = std::max<qint64>(0, seconds);
+    const qint64 hours = seconds / 3600;
+    const qint64 minutes = seconds / 60 % 60;
+    const QString clock = hours > 0 ? QStringLiteral("%1:%2:%3")
+                                          .arg(hours)
+                                          .arg(minutes, 2, 10, QLatin1Char('0'))
+                                          .arg(seconds % 60, 2, 10, QLatin1Char('0'))
+                                    : QStringLiteral("%1:%2").arg(minutes).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("已用时 ") + clock;
 }
 
 QStringList diskTableRowNames() {

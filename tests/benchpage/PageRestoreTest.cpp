@@ -101,10 +101,14 @@ TEST_F(BenchPageTest, GraphicsTabShowsAnEmptyPanel) {
                                                           page->memTestView, page->testResultView}) {
         EXPECT_TRUE(other->isHidden()) << other->objectName().toStdString();
     }
-    for (QWidget* part : std::initializer_list<QWidget*>{page->gpuTitleLabel, page->gpuHintLabel, page->gpuImageView,
-                                                         page->gpuProgressView, page->startGpuTestBtn}) {
+    // No graphics test: the tab says so and offers nothing to start.
+    for (QWidget* part :
+         std::initializer_list<QWidget*>{page->gpuImageView, page->gpuProgressView, page->startGpuTestBtn}) {
         EXPECT_TRUE(part->isHidden());
     }
+    EXPECT_FALSE(page->gpuTitleLabel->isHidden());
+    EXPECT_FALSE(page->gpuHintLabel->isHidden());
+    EXPECT_TRUE(page->gpuHintLabel->text().contains(QStringLiteral("暂无显卡性能测试")));
     auto* gpuTab = static_cast<BenchTabButton*>(page->gpuTestBtn);
     EXPECT_EQ(gpuTab->tintColor(), QColor(38, 145, 255));
     EXPECT_EQ(static_cast<BenchTabButton*>(page->allTestBtn)->tintColor(),

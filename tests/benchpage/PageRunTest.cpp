@@ -12,7 +12,7 @@
 namespace tarvik::test {
 namespace {
 
-enum class Start { cpu, allTest };
+enum class Start { cpu, memory, allTest };
 enum class Cancel { cpuButton, allTestButton, memoryStart };
 
 struct CancelCase {
@@ -39,6 +39,9 @@ TEST_P(PageCancel, ReturnsThePanelsToTheirUntestedStatesAndStoresNothingOfTheCan
 
     if (c.start == Start::cpu) {
         page->cpuStartTestBtn->click();
+    } else if (c.start == Start::memory) {
+        page->memTestBtn->click();
+        page->memStartTestBtn->click();
     } else {
         page->startAllTestBtn->click();
         EXPECT_EQ(page->startAllTestBtn->text(), QStringLiteral("取消跑分测试"));
@@ -48,10 +51,24 @@ TEST_P(PageCancel, ReturnsThePanelsToTheirUntestedStatesAndStoresNothingOfTheCan
         ASSERT_TRUE(
             waitUntil([&] { return page->allTestHintLabel->text() == QString::fromUtf8(c.runningHint); }, 10000));
         EXPECT_TRUE(page->allTestImgView->animates());
+        // The all-test panel names the step of the run in progress and its time.
+        EXPECT_TRUE(waitUntil([&] { return page->allTestStatusLine->text().contains(QStringLiteral(" 1/")); }))
+            << page->allTestStatusLine->text().toStdString();
+    } else if (c.start == Start::memory) {
+        // The memory run, like every run, can be cancelled from its own panel.
+        ASSERT_TRUE(waitUntil([&] { return page->memStartTestBtn->text() == QStringLiteral("取消跑分测试"); }));
+        EXPECT_FALSE(page->memStartTestBtn->isHidden());
+        ASSERT_TRUE(waitUntil([&] {
+            return page->memStatusLine->text().startsWith(QStringLiteral("内存读取 1/2 · 已用时 "));
+        })) << page->memStatusLine->text().toStdString();
     } else {
         ASSERT_TRUE(waitUntil([&] { return page->cpuStartTestBtn->text() == QStringLiteral("取消跑分测试"); }));
         EXPECT_TRUE(page->cpuTestImageView->imageName().startsWith(QStringLiteral("cpu_benching")));
         EXPECT_TRUE(page->cpuTestImageView->animates());
+        // The phase and the time taken, not a bar alone.
+        ASSERT_TRUE(waitUntil([&] {
+            return page->cpuStatusLine->text().startsWith(QStringLiteral("AES 单线程 1/4 · 已用时 0:0"));
+        })) << page->cpuStatusLine->text().toStdString();
     }
     const pid_t child = pidIn(pidFile);
 
@@ -71,6 +88,13 @@ TEST_P(PageCancel, ReturnsThePanelsToTheirUntestedStatesAndStoresNothingOfTheCan
     ASSERT_TRUE(waitIdle());
     QCoreApplication::processEvents();
     EXPECT_TRUE(waitUntil([&] { return kill(child, 0) != 0; }, 10000)) << "the cancelled run's tool runs on";
+
+    // A word that the cancelled run stored nothing, on the panel that showed it.
+    const QString cancelled = QStringLiteral("已取消：没有保存或上传任何成绩");
+    RunStatusLine* shownLine = c.start == Start::allTest  ? page->allTestStatusLine
+                               : c.start == Start::memory ? page->memStatusLine
+                                                          : page->cpuStatusLine;
+    EXPECT_EQ(shownLine->text(), cancelled);
 
     expectAllTestIntro();
     if (c.cpuAfter == PanelState::notTested) {
@@ -106,7 +130,9 @@ INSTANTIATE_TEST_SUITE_P(
                                  "正在进行内存性能测试...", Cancel::allTestButton, PanelState::done,
                                  PanelState::notTested},
                       CancelCase{"MemoryStartDuringCpuRun", Start::cpu, "7z", nullptr, Cancel::memoryStart,
-                                 PanelState::notTested, PanelState::done}),
+                                 PanelState::notTested, PanelState::done},
+                      CancelCase{"MemoryButtonDuringMemoryRun", Start::memory, "memory_profiler", nullptr,
+                                 Cancel::memoryStart, PanelState::notTested, PanelState::notTested}),
     [](const ::testing::TestParamInfo<CancelCase>& info) { return std::string(info.param.name); });
 
 namespace {
@@ -229,6 +255,10 @@ TEST_F(BenchPageTest, DiskRunAloneShowsTheResultPanelWithTheDiskScoreAsOverall) 
     EXPECT_EQ(sent.queryItemValue(QStringLiteral("cpuscore")), QStringLiteral("12220"));
     EXPECT_EQ(sent.queryItemValue(QStringLiteral("memoryscore")), QStringLiteral("0"));
     EXPECT_EQ(sent.queryItemValue(QStringLiteral("diskscore")), QString::number(disk));
+    // The result panel says the upload arrived.
+    EXPECT_TRUE(waitUntil([&] {
+        return page->testResultView->uploadLine->text() == QStringLiteral("成绩已上传至Tarvik数据中心");
+    })) << page->testResultView->uploadLine->text().toStdString();
 
     // Its again button, pressed over the disk tab, brings the all-test panel and its tab; without
     // a 7z the run fails at once and the area returns to its intro.
@@ -256,7 +286,11 @@ TEST_F(BenchPageTest, TheDiskTableFillsInAsTheRunGoesAndACancelLeavesTheStoredTe
     }));
     EXPECT_EQ(page->panelState(BenchmarkKind::disk), PanelState::testing);
     EXPECT_FALSE(page->hddScrollView->isHidden());
-    EXPECT_TRUE(page->hddStartTestBtn->isHidden());
+    // The disk run too can be cancelled from its panel; the line says which phase runs.
+    EXPECT_FALSE(page->hddStartTestBtn->isHidden());
+    EXPECT_EQ(page->hddStartTestBtn->text(), QStringLiteral("取消跑分测试"));
+    EXPECT_TRUE(page->hddStatusLine->text().contains(QStringLiteral("/8 · 已用时")))
+        << page->hddStatusLine->text().toStdString();
     EXPECT_TRUE(page->hddScoreLabel->isHidden());
     EXPECT_TRUE(page->hddTestImageView->animates());
     EXPECT_EQ(page->hddTableView->item(0, 1)->text(), kWriteTexts[0]);
@@ -267,6 +301,7 @@ TEST_F(BenchPageTest, TheDiskTableFillsInAsTheRunGoesAndACancelLeavesTheStoredTe
     QCoreApplication::processEvents();
     expectNotTested(BenchmarkKind::disk);
     EXPECT_TRUE(page->hddScrollView->isHidden());
+    EXPECT_EQ(page->hddStatusLine->text(), QStringLiteral("已取消：没有保存或上传任何成绩"));
     const DiskTable shown = shownTable(page->hddTableView);
     EXPECT_EQ(shown.write, kWriteTexts);
     EXPECT_EQ(shown.read, kReadTexts);
@@ -281,6 +316,24 @@ TEST_F(BenchPageTest, ARunWithoutItsToolShowsNothingAndReturnsToNotTested) {
     QCoreApplication::processEvents();
     expectNotTested(BenchmarkKind::memory);
     expectNothingStored();
+    // It says so, and the reason names the missing tool.
+    EXPECT_EQ(page->memStatusLine->text(), QStringLiteral("跑分没有完成：没有保存或上传任何成绩"));
+    EXPECT_TRUE(page->memStatusLine->toolTip().contains(QStringLiteral("memory_profiler is missing")))
+        << page->memStatusLine->toolTip().toStdString();
+}
+
+TEST_F(BenchPageTest, AFailedUploadIsSaidOnTheResultPanel) {
+    const ScopedEnvironment api("TARVIK_API_BASE",
+                                QStringLiteral("http://127.0.0.1:%1").arg(closedLoopbackPort()).toUtf8());
+    open();
+    page->hddTestBtn->click();
+    page->hddStartTestBtn->click();
+    ASSERT_TRUE(waitUntil([&] { return !page->testResultView->isHidden(); }, 30000));
+    ASSERT_TRUE(waitUntil(
+        [&] { return page->testResultView->uploadLine->text().startsWith(QStringLiteral("成绩未上传：")); }, 20000))
+        << page->testResultView->uploadLine->text().toStdString();
+    EXPECT_TRUE(page->testResultView->uploadLine->text().endsWith(QStringLiteral("成绩已保存在本机")));
+    EXPECT_EQ(page->hddStatusLine->text(), page->testResultView->uploadLine->text());
 }
 
 } // namespace

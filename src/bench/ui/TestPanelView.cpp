@@ -1,9 +1,9 @@
 #include "bench/ui/TestPanelView.h"
 
+#include "bench/ui/ScoreText.h"
 #include "widgets/AnimatedImageView.h"
 #include "widgets/Colors.h"
 #include "widgets/Fonts.h"
-#include "bench/ui/ScoreText.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -25,6 +25,7 @@ TestPanelView::TestPanelView(const QString& objectName, const QString& titleText
     : ColorView(colors::trvkRight(), parent) {
     setObjectName(objectName);
     auto* column = new QVBoxLayout(this);
+    m_column = column;
     column->setContentsMargins(20, 12, 20, 20);
     column->setSpacing(14);
     column->addStretch(1);
@@ -97,6 +98,11 @@ QLabel* TestPanelView::addScoreLabel(const QString& objectName, int pointSize) {
 
 void TestPanelView::addResultView(QWidget* view) {
     m_resultArea->addWidget(view, 0, Qt::AlignHCenter);
+}
+
+void TestPanelView::addStatusView(QWidget* view) {
+    const int buttonAt = m_column->indexOf(startButton);
+    m_column->insertWidget(buttonAt < 0 ? m_column->count() : buttonAt, view);
 }
 
 } // namespace tarvik

@@ -37,6 +37,8 @@ public:
     QLabel* addScoreLabel(const QString& objectName, int pointSize);
     // Any other view of the result area, centred.
     void addResultView(QWidget* view);
+    // A line under the progress bar (over the buttons), as wide as the panel's column.
+    void addStatusView(QWidget* view);
 
     QLabel* titleLabel = nullptr;
     AnimatedImageView* imageView = nullptr;
@@ -46,6 +48,7 @@ public:
     QPushButton* againButton = nullptr;
 
 private:
+    QVBoxLayout* m_column = nullptr;
     QVBoxLayout* m_resultArea = nullptr;
 };
 

@@ -1,11 +1,13 @@
 #include "bench/ui/TestResultView.h"
 
+#include "bench/ui/RunStatusLine.h"
+
+#include "bench/ui/ScoreText.h"
 #include "widgets/Artwork.h"
 #include "widgets/Colors.h"
 #include "widgets/Fonts.h"
 #include "widgets/ImageTint.h"
 #include "widgets/StrokeWithDashedLineView.h"
-#include "bench/ui/ScoreText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -69,6 +71,8 @@ TestResultView::TestResultView(QWidget* parent)
     hintLabel->setAlignment(Qt::AlignCenter);
     hintLabel->setStyleSheet(QStringLiteral("color: rgb(140, 140, 140);"));
     outer->addWidget(hintLabel);
+    uploadLine = new RunStatusLine(QStringLiteral("resultUploadLine"), this);
+    outer->addWidget(uploadLine);
 
     againButton = new QPushButton(QStringLiteral("重新测试"), this);
     againButton->setObjectName(QStringLiteral("againButton"));

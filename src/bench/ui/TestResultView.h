@@ -7,8 +7,11 @@ class QPushButton;
 
 namespace tarvik {
 
+class RunStatusLine;
+
 // The all-test result panel: the overall score, one row per component with its stored name and its
-// score (the graphics row is always hidden), a hint and the again button.
+// score (the graphics row is always hidden), a hint, whether the all-test upload reached the
+// scoring server, and the again button.
 class TestResultView final : public ColorView {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TestResultView)
@@ -28,6 +31,7 @@ public:
     QLabel* hddScoreLabel = nullptr;
     QLabel* allScoreLabel = nullptr;
     QLabel* hintLabel = nullptr;
+    RunStatusLine* uploadLine = nullptr;
     QPushButton* againButton = nullptr;
 
     // "核心硬件性能得分：" and the overall score, the number in the score orange.

@@ -6,6 +6,7 @@
 #include "bench/ui/BenchTabBar.h"
 #include "bench/ui/DiskTableView.h"
 #include "bench/ui/ProgressTicker.h"
+#include "bench/ui/RunStatusLine.h"
 #include "bench/ui/ScoreText.h"
 #include "bench/ui/TestPanelView.h"
 #include "bench/ui/TestResultView.h"
@@ -182,10 +183,19 @@ void TestViewController::startCpuTest() {
 }
 
 void TestViewController::startMemTest() {
+    // Like the CPU panel's, the memory and disk panels' buttons end their own run while it shows.
+    if (m_memState == PanelState::testing && isAllTesting()) {
+        cancelTests(TRVKCancelType::mem);
+        return;
+    }
     startSingle(BenchmarkKind::memory);
 }
 
 void TestViewController::startHddTest() {
+    if (m_hddState == PanelState::testing && isAllTesting()) {
+        cancelTests(TRVKCancelType::hdd);
+        return;
+    }
     startSingle(BenchmarkKind::disk);
 }
 
@@ -227,6 +237,16 @@ void TestViewController::cancelTests(TRVKCancelType type) {
 
 void TestViewController::runStarted(BenchmarkKind kind) {
     stateOf(kind) = PanelState::testing;
+    m_runStep = 0;
+    m_diskStep = 0;
+    statusLineFor(kind)->runStarted(kind);
+    if (isLatestAllTest()) {
+        allTestStatusLine->runStarted(kind);
+    }
+    // The disk run's first phase begins with it; its table tells when each next one begins.
+    if (kind == BenchmarkKind::disk) {
+        showStep(kind, m_diskStep = 1);
+    }
     switch (kind) {
     case BenchmarkKind::cpu:
         cpuTestImageView->setImageName(benchingImage(QStringLiteral("cpu_benching")));
@@ -242,7 +262,8 @@ void TestViewController::runStarted(BenchmarkKind kind) {
         memTestImageVIew->setImageName(benchingImage(QStringLiteral("memory_benching")));
         memTestImageVIew->setAnimates(true);
         m_memTicker->showBusy();
-        memStartTestBtn->hide();
+        memStartTestBtn->setText(kCancelTitle);
+        memStartTestBtn->show();
         memScoreLabel->hide();
         memFrequencyLabel->hide();
         memAgainTestBtn->hide();
@@ -250,7 +271,8 @@ void TestViewController::runStarted(BenchmarkKind kind) {
     case BenchmarkKind::disk:
         hddTestImageView->setImageName(benchingImage(QStringLiteral("disk_benching")));
         hddTestImageView->setAnimates(true);
-        hddStartTestBtn->hide();
+        hddStartTestBtn->setText(kCancelTitle);
+        hddStartTestBtn->show();
         hddScoreLabel->hide();
         hddWriteScoreLabel->hide();
         hddReadScoreLabel->hide();
@@ -267,12 +289,23 @@ void TestViewController::stageStarted(const ProgressStage& stage) {
     if (ProgressTicker* ticker = tickerFor(stage.kind)) {
         ticker->startStage(stage.start, stage.cap);
     }
+    showStep(stage.kind, ++m_runStep);
 }
 
 void TestViewController::diskTableUpdated(const DiskTable& table) {
     array2 = table.write;
     array3 = table.read;
     hddTableView->reloadData(array, array2, array3);
+    if (m_hddState == PanelState::testing && m_diskStep < kDiskRunSteps) {
+        showStep(BenchmarkKind::disk, ++m_diskStep);
+    }
+}
+
+void TestViewController::showStep(BenchmarkKind kind, int step) {
+    statusLineFor(kind)->stepStarted(step);
+    if (isLatestAllTest()) {
+        allTestStatusLine->stepStarted(step);
+    }
 }
 
 void TestViewController::runFinished(const RunOutcome& outcome) {
@@ -293,7 +326,13 @@ void TestViewController::runFinished(const RunOutcome& outcome) {
         uploadScores(outcome);
         return;
     }
-    // Cancelled, or no figure: nothing was stored and nothing is shown (the run logged why).
+    // Cancelled, or no figure: nothing was stored and nothing is shown (the run logged why); the
+    // panel says so briefly.
+    if (outcome.status == RunStatus::cancelled) {
+        statusLineFor(outcome.kind)->runCancelled();
+    } else {
+        statusLineFor(outcome.kind)->runFailed(outcome.reason);
+    }
     switch (outcome.kind) {
     case BenchmarkKind::cpu:
         resetCpuPanel();
@@ -331,7 +370,8 @@ void TestViewController::allTestStepStarted(BenchmarkKind kind) {
 }
 
 void TestViewController::allTestFinished(RunStatus status) {
-    Q_UNUSED(status) // completed: the result panel shows the scores; otherwise nothing is shown
+    // Completed: the result panel shows the scores; otherwise nothing is shown but a word that
+    // nothing was stored.
     const bool latest = isLatestAllTest();
     if (!m_sessions.empty() && m_sessions.front() == Session::all) {
         m_sessions.pop_front();
@@ -339,11 +379,30 @@ void TestViewController::allTestFinished(RunStatus status) {
     // A newer all-test run, started after this one was cancelled, keeps what it shows.
     if (latest) {
         resetAllTestArea();
+        if (status == RunStatus::cancelled) {
+            allTestStatusLine->runCancelled();
+        } else if (status == RunStatus::failed) {
+            allTestStatusLine->runFailed(QString());
+        } else {
+            allTestStatusLine->clear();
+        }
     }
 }
 
 QString TestViewController::benchingImage(const QString& name) const {
     return appearanceVariant(name, currentAppearance());
+}
+
+RunStatusLine* TestViewController::statusLineFor(BenchmarkKind kind) const {
+    switch (kind) {
+    case BenchmarkKind::cpu:
+        return cpuStatusLine;
+    case BenchmarkKind::memory:
+        return memStatusLine;
+    case BenchmarkKind::disk:
+        break;
+    }
+    return hddStatusLine;
 }
 
 ProgressTicker* TestViewController::tickerFor(BenchmarkKind kind) const {

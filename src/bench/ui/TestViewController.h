@@ -1,10 +1,10 @@
 #pragma once
 
-#include "widgets/ColorView.h"
 #include "bench/BenchmarkTypes.h"
 #include "bench/ScoreStore.h"
 #include "bench/TRVKCancelType.h"
 #include "util/OperationQueue.h"
+#include "widgets/ColorView.h"
 
 #include <deque>
 #include <memory>
@@ -21,6 +21,7 @@ class BenchTabBar;
 class BenchmarkController;
 class DiskTableView;
 class ProgressTicker;
+class RunStatusLine;
 class TestPanelView;
 class TestResultView;
 class UserDefaults;
@@ -120,6 +121,12 @@ public:
     QLabel* hddWriteScoreLabel = nullptr;
     QLabel* hddReadScoreLabel = nullptr;
 
+    // Under each panel's bar: the phase and time of a run, a word after a cancel, the upload's fate.
+    RunStatusLine* allTestStatusLine = nullptr;
+    RunStatusLine* cpuStatusLine = nullptr;
+    RunStatusLine* memStatusLine = nullptr;
+    RunStatusLine* hddStatusLine = nullptr;
+
     QWidget* hddScrollView = nullptr;
     DiskTableView* hddTableView = nullptr;
 
@@ -165,6 +172,9 @@ private:
     void removeWorkFolderInBackground();
     QString benchingImage(const QString& name) const;
     ProgressTicker* tickerFor(BenchmarkKind kind) const;
+    RunStatusLine* statusLineFor(BenchmarkKind kind) const;
+    // The step lines show: the all-test line follows the step of the run in progress.
+    void showStep(BenchmarkKind kind, int step);
     PanelState& stateOf(BenchmarkKind kind);
 
     Services& m_services;
@@ -176,6 +186,9 @@ private:
     PanelState m_cpuState = PanelState::notTested;
     PanelState m_memState = PanelState::notTested;
     PanelState m_hddState = PanelState::notTested;
+    // The step the disk run is at: one more for each cell of its table it fills.
+    int m_diskStep = 0;
+    int m_runStep = 0;
     // The runs started from this page whose end has not been reported yet, oldest first: a report
     // belongs to the oldest, so one of a cancelled run never changes what a newer run shows.
     std::deque<Session> m_sessions;

@@ -1,11 +1,12 @@
 // The benchmark page's views: the tab row over the five panels and the result panel.
-#include "widgets/AnimatedImageView.h"
 #include "bench/ui/BenchTabBar.h"
 #include "bench/ui/DiskTableView.h"
 #include "bench/ui/ProgressTicker.h"
+#include "bench/ui/RunStatusLine.h"
 #include "bench/ui/TestPanelView.h"
 #include "bench/ui/TestResultView.h"
 #include "bench/ui/TestViewController.h"
+#include "widgets/AnimatedImageView.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -78,7 +79,9 @@ void TestViewController::buildViews() {
                                     TestPanelView::title | TestPanelView::hint | TestPanelView::progress, content);
     gpuTitleLabel = gpuTestView->titleLabel;
     gpuHintLabel = gpuTestView->hintLabel;
-    gpuHintLabel->setText(QStringLiteral("显卡性能测试暂未开放"));
+    // There is no graphics benchmark: the tab says so, and offers nothing to start.
+    gpuHintLabel->setText(QStringLiteral("Tarvik 暂无显卡性能测试，这一页没有可以运行的测试。\n"
+                                         "显卡的名称见“硬件检测”页；综合跑分只包含 CPU、内存与硬盘。"));
     gpuImageView = gpuTestView->imageView;
     gpuProgressView = gpuTestView->progressView;
     startGpuTestBtn = gpuTestView->startButton;
@@ -119,6 +122,15 @@ void TestViewController::buildViews() {
     memFrequencyLabel = memTestView->addScoreLabel(QStringLiteral("memFrequencyLabel"), 16);
     connect(memStartTestBtn, &QAbstractButton::clicked, this, &TestViewController::startMemTest);
     connect(memAgainTestBtn, &QAbstractButton::clicked, this, &TestViewController::startMemTest);
+
+    allTestStatusLine = new RunStatusLine(QStringLiteral("allTestStatusLine"), allTestView);
+    allTestView->addStatusView(allTestStatusLine);
+    cpuStatusLine = new RunStatusLine(QStringLiteral("cpuStatusLine"), cpuTestView);
+    cpuTestView->addStatusView(cpuStatusLine);
+    memStatusLine = new RunStatusLine(QStringLiteral("memStatusLine"), memTestView);
+    memTestView->addStatusView(memStatusLine);
+    hddStatusLine = new RunStatusLine(QStringLiteral("hddStatusLine"), hddTestView);
+    hddTestView->addStatusView(hddStatusLine);
 
     testResultView = new TestResultView(content);
     connect(testResultView->againButton, &QAbstractButton::clicked, this, &TestViewController::allTestAgain);

@@ -7,6 +7,7 @@
 #include "bench/ui/BenchTabBar.h"
 #include "bench/ui/DiskTableView.h"
 #include "bench/ui/ProgressTicker.h"
+#include "bench/ui/RunStatusLine.h"
 #include "bench/ui/ScoreText.h"
 #include "bench/ui/TestPanelView.h"
 #include "bench/ui/TestResultView.h"
@@ -17,6 +18,7 @@
 
 #include <QDebug>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -41,10 +43,12 @@ void TestViewController::viewDidLoad() {
     tabBar->selectAtOnce(allTab);
     showPanel(allTestView);
     testResultView->hide();
-    for (QWidget* gpuPart :
-         std::initializer_list<QWidget*>{gpuImageView, gpuTitleLabel, gpuHintLabel, startGpuTestBtn, gpuProgressView}) {
+    // The graphics tab has no test to run: its title and the line that says so, nothing to start.
+    for (QWidget* gpuPart : std::initializer_list<QWidget*>{gpuImageView, startGpuTestBtn, gpuProgressView}) {
         gpuPart->hide();
     }
+    gpuTitleLabel->show();
+    gpuHintLabel->show();
     for (QWidget* resultPart :
          std::initializer_list<QWidget*>{cpuTotalScoreLabel, cpuSingleCoreScoreLabel, memScoreLabel, memFrequencyLabel,
                                          hddScoreLabel, hddWriteScoreLabel, hddReadScoreLabel, cpuTestAgainButton,
@@ -105,15 +109,20 @@ void TestViewController::showMemoryResult(qint64 score) {
     memFrequencyLabel->show();
     memAgainTestBtn->show();
     memStartTestBtn->hide();
+    memStartTestBtn->setText(kStartTitle);
     memTestImageVIew->setImageName(QStringLiteral("ico_mem_test"));
     memScoreLabel->setText(captionedScoreText(ScoreCaptions::memoryScore(), QString::number(score)));
     testResultView->memScoreLabel->setText(QString::number(score));
-    memFrequencyLabel->setText(captionedScoreText(ScoreCaptions::memorySpeed(), m_store.memSpeed()));
+    // Without a readable memory module the speed is unknown: the placeholder, not a blank.
+    const QString speed = m_store.memSpeed().trimmed();
+    memFrequencyLabel->setText(
+        captionedScoreText(ScoreCaptions::memorySpeed(), speed.isEmpty() ? QStringLiteral("--") : speed));
 }
 
 void TestViewController::showDiskResult(qint64 totalScore, qint64 writeScore, qint64 readScore) {
     m_hddState = PanelState::done;
     hddStartTestBtn->hide();
+    hddStartTestBtn->setText(kStartTitle);
     styleActionButton(hddAgainTestBtn, againButtonGreen());
     hddScrollView->show();
     hddTableView->show();
@@ -165,8 +174,29 @@ void TestViewController::finishDiskBenchmark(const RunOutcome& outcome) {
 }
 
 void TestViewController::uploadScores(const RunOutcome& outcome) {
-    // The answer changes nothing on the page.
-    sendScoreUpload(outcome, m_defaults);
+    // The panel of the run says whether its scores reached the server; after a disk run the
+    // all-test upload goes out and the result panel says it too.
+    QPointer<RunStatusLine> panelLine = statusLineFor(outcome.kind);
+    QPointer<RunStatusLine> resultLine = outcome.kind == BenchmarkKind::disk ? testResultView->uploadLine : nullptr;
+    for (RunStatusLine* line : {panelLine.data(), resultLine.data()}) {
+        if (line != nullptr) {
+            line->uploadStarted();
+        }
+    }
+    const bool sent = sendScoreUpload(outcome, m_defaults, [panelLine, resultLine](const MDRequest::Reply& reply) {
+        for (RunStatusLine* line : {panelLine.data(), resultLine.data()}) {
+            if (line != nullptr) {
+                line->uploadAnswered(reply);
+            }
+        }
+    });
+    if (!sent) {
+        for (RunStatusLine* line : {panelLine.data(), resultLine.data()}) {
+            if (line != nullptr) {
+                line->clear();
+            }
+        }
+    }
 }
 
 // Resets.
@@ -191,6 +221,7 @@ void TestViewController::resetMemoryPanel() {
     memScoreLabel->hide();
     memFrequencyLabel->hide();
     memAgainTestBtn->hide();
+    memStartTestBtn->setText(kStartTitle);
     memStartTestBtn->show();
 }
 
@@ -204,6 +235,7 @@ void TestViewController::resetDiskPanel() {
     hddReadScoreLabel->hide();
     hddAgainTestBtn->hide();
     hddScrollView->hide();
+    hddStartTestBtn->setText(kStartTitle);
     hddStartTestBtn->show();
     // The table goes back to what is stored: a run that stored nothing leaves no texts behind.
     array2 = m_store.hddWriteInfo();
