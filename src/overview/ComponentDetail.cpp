@@ -54,10 +54,16 @@ ComponentDetail processorDetail(const HardwareOverview& overview, ComponentDetai
     return detail;
 }
 
-ComponentDetail memoryDetail(const HardwareOverview& overview) {
+ComponentDetail memoryDetail(const HardwareOverview& overview, ComponentDetailsSource* source) {
     ComponentDetail detail{QStringLiteral("内存"), {}, {}};
-    for (int i = 0; i < overview.memoryModules.size(); ++i) {
-        const MemoryModule& module = overview.memoryModules.at(i);
+    QList<MemoryModuleDetails> modules = source != nullptr ? source->memoryModules() : QList<MemoryModuleDetails>();
+    if (modules.isEmpty()) {
+        for (const MemoryModule& module : overview.memoryModules) {
+            modules.append({QString(), module.manufacturer, module.size, module.type, module.speed, QString()});
+        }
+    }
+    for (int i = 0; i < modules.size(); ++i) {
+        const MemoryModuleDetails& module = modules.at(i);
         detail.sections.append({module.slot.isEmpty() ? QStringLiteral("内存条 %1").arg(i + 1) : module.slot,
                                 {{QStringLiteral("插槽"), module.slot},
                                  {QStringLiteral("厂商"), memoryManufacturerName(module.manufacturer)},
@@ -66,7 +72,7 @@ ComponentDetail memoryDetail(const HardwareOverview& overview) {
                                  {QStringLiteral("速度"), module.speed},
                                  {QStringLiteral("料号"), readablePartNumber(module.partNumber)}}});
     }
-    if (overview.memoryModules.isEmpty()) {
+    if (modules.isEmpty()) {
         detail.sections.append({QString(), {{QStringLiteral("总容量"), overview.memory.rowText}}});
         detail.note = QStringLiteral("未能读取内存条信息：内存条记录（SMBIOS）需要管理员权限才能读取。");
     }
@@ -156,7 +162,7 @@ ComponentDetail componentDetail(const HardwareRow& row, const HardwareOverview& 
     case ComponentKind::graphics:
         return graphicsDetail(row, source);
     case ComponentKind::memory:
-        return memoryDetail(overview);
+        return memoryDetail(overview, source);
     case ComponentKind::display:
         return displayDetail(row, source);
     case ComponentKind::disk:

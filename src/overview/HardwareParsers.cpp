@@ -49,19 +49,14 @@ QList<MemoryModule> parseMemoryReport(const QByteArray& json) {
         for (const QJsonValue& item : items.toArray()) {
             const QJsonObject module = item.toObject();
             modules.append(MemoryModule{text(module, "dimm_manufacturer"), text(module, "dimm_size"),
-                                        text(module, "dimm_speed"), text(module, "dimm_type"), text(module, "_name"),
-                                        text(module, "dimm_part_number")});
+                                        text(module, "dimm_speed"), text(module, "dimm_type")});
         }
         return modules;
     }
     // Apple silicon: the memory is one package beside the processor, described by the entry itself,
     // with its size under the data type's own name.
-    const MemoryModule package{text(entry, "dimm_manufacturer"),
-                               text(entry, "SPMemoryDataType"),
-                               text(entry, "dimm_speed"),
-                               text(entry, "dimm_type"),
-                               QString(),
-                               QString()};
+    const MemoryModule package{text(entry, "dimm_manufacturer"), text(entry, "SPMemoryDataType"),
+                               text(entry, "dimm_speed"), text(entry, "dimm_type")};
     if (!package.manufacturer.isEmpty() || !package.size.isEmpty() || !package.type.isEmpty()) {
         modules.append(package);
     }

@@ -25,6 +25,16 @@ struct ProcessorDetails {
     QStringList flags;
 };
 
+struct MemoryModuleDetails {
+    QString slot; // "DIMM A1", "ChannelA-DIMM0"
+    QString manufacturer;
+    QString size;  // "8 GB"
+    QString type;  // "DDR4"
+    QString speed; // "2667 MHz"
+    QString partNumber;
+    friend bool operator==(const MemoryModuleDetails&, const MemoryModuleDetails&) = default;
+};
+
 struct GraphicsDetails {
     QString name;
     QString address; // PCI address, "0000:01:00.0"
@@ -58,6 +68,9 @@ class ComponentDetailsSource {
 public:
     virtual ~ComponentDetailsSource() = default;
     virtual ProcessorDetails processor() = 0;
+    // The installed memory modules with their slots and part numbers; empty when their records
+    // cannot be read (the overview's module texts then stand in).
+    virtual QList<MemoryModuleDetails> memoryModules() = 0;
     virtual QList<GraphicsDetails> graphics() = 0;
     virtual QList<DisplayDetails> displays() = 0;
     // The system disk: what `smartctlReport` (the output of `smartctl -a disk0`) says, completed

@@ -10,15 +10,12 @@ namespace tarvik {
 
 // One installed memory module, with the texts the memory report gives for it: manufacturer as
 // reported (a JEDEC code such as "0x80CE" or a name), size ("8 GB"), speed ("2667 MHz") and type
-// ("DDR4"); for the detail view also its slot ("DIMM A1") and part number. A text the source does
-// not know is empty.
+// ("DDR4"). A text the source does not know is empty.
 struct MemoryModule {
     QString manufacturer;
     QString size;
     QString speed;
     QString type;
-    QString slot;
-    QString partNumber;
     friend bool operator==(const MemoryModule&, const MemoryModule&) = default;
 };
 

@@ -26,7 +26,7 @@ protected:
         machine->processor = QStringLiteral("Intel(R) Core(TM) i7-9700 CPU @ 3.00GHz");
         machine->board = QStringLiteral("0YNVJG");
         machine->graphics = {QStringLiteral("NVIDIA Corporation GA102 [GeForce RTX 3080]")};
-        machine->modules = {{"0x80CE", "16 GB", "2933 MHz", "DDR4", "", ""}};
+        machine->modules = {{"0x80CE", "16 GB", "2933 MHz", "DDR4"}};
         machine->displays = {QStringLiteral("DELL U2720Q"), QStringLiteral("LG HDR 4K")};
         machine->serial = QStringLiteral("5CD2FX3\n");
         services.hardwareInfo = machine;

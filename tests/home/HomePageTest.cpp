@@ -99,8 +99,7 @@ protected:
         hardware->board = QStringLiteral("Mac-937A206F2EE63C01");
         hardware->graphics = {QStringLiteral("Intel Corporation CoffeeLake-H GT2 [UHD Graphics 630]"),
                               QStringLiteral("Advanced Micro Devices, Inc. [AMD/ATI] Baffin [Radeon Pro 560X]")};
-        hardware->modules = {{"0x80CE", "8 GB", "2400 MHz", "DDR4", "", ""},
-                             {"0x80CE", "8 GB", "2400 MHz", "DDR4", "", ""}};
+        hardware->modules = {{"0x80CE", "8 GB", "2400 MHz", "DDR4"}, {"0x80CE", "8 GB", "2400 MHz", "DDR4"}};
         hardware->displays = {QStringLiteral("Color LCD"), QStringLiteral("DELL U2720Q")};
         hardware->serial = QStringLiteral("C02XK0ABJGH5");
 
@@ -420,9 +419,21 @@ TEST_F(HomePageTest, ARowClickOpensItsComponentsDetailAndBackClosesIt) {
         machine.write(folder + QStringLiteral("index3/size"), "12288K\n");
         machine.write(folder + QStringLiteral("index3/shared_cpu_list"), "0-3\n");
     }
-    services.componentDetails = std::make_shared<LinuxComponentDetails>(Sysroot(machine.path()), machine.path());
-    hardware->modules = {{"0x80CE", "8 GB", "2400 MHz", "DDR4", "DIMM A", "M471A1K43CB1-CTD"},
-                         {"0x80AD", "8 GB", "2400 MHz", "DDR4", "DIMM B", "HMA81GS6AFR8N-UH"}};
+    // The machine's own readers, with two module records as SMBIOS gives them.
+    struct FixtureDetails final : ComponentDetailsSource {
+        LinuxComponentDetails reader;
+        explicit FixtureDetails(const QString& root)
+            : reader(Sysroot(root), root) {}
+        ProcessorDetails processor() override { return reader.processor(); }
+        QList<MemoryModuleDetails> memoryModules() override {
+            return {{"DIMM A", "0x80CE", "8 GB", "DDR4", "2400 MHz", "M471A1K43CB1-CTD"},
+                    {"DIMM B", "0x80AD", "8 GB", "DDR4", "2400 MHz", "0x484D41383147553641465238542D564B2020"}};
+        }
+        QList<GraphicsDetails> graphics() override { return reader.graphics(); }
+        QList<DisplayDetails> displays() override { return reader.displays(); }
+        DiskDetails disk(const QString& report) override { return reader.disk(report); }
+    };
+    services.componentDetails = std::make_shared<FixtureDetails>(machine.path());
     const auto page = makePage(laptopTwoFans());
     page->resize(930, 650);
     page->show();
@@ -445,7 +456,8 @@ TEST_F(HomePageTest, ARowClickOpensItsComponentsDetailAndBackClosesIt) {
     ASSERT_EQ(detail->detail().sections.size(), 2);
     EXPECT_EQ(detail->detail().sections.at(1).heading, QStringLiteral("DIMM B"));
     EXPECT_EQ(detail->detail().sections.at(1).fields.at(1).value, QStringLiteral("SK Hynix"));
-    EXPECT_EQ(detail->detail().sections.at(1).fields.at(5).value, QStringLiteral("HMA81GS6AFR8N-UH"));
+    // A part number given as the hexadecimal of its text is shown as the text.
+    EXPECT_EQ(detail->detail().sections.at(1).fields.at(5).value, QStringLiteral("HMA81GU6AFR8T-VK"));
 
     page->cellView(7)->onPressed();
     EXPECT_EQ(detail->detail().title, QStringLiteral("硬盘"));

@@ -19,8 +19,7 @@ protected:
         machine.processor = QStringLiteral("Intel(R) Core(TM) i9-9880H CPU @ 2.30GHz");
         machine.board = QStringLiteral("Mac-E1008331FDC96864");
         machine.graphics = {QStringLiteral("AMD Radeon Pro 5500M"), QStringLiteral("Intel UHD Graphics 630")};
-        machine.modules = {{"0x80CE", "8 GB", "2667 MHz", "DDR4", "", ""},
-                           {"0x80CE", "8 GB", "2667 MHz", "DDR4", "", ""}};
+        machine.modules = {{"0x80CE", "8 GB", "2667 MHz", "DDR4"}, {"0x80CE", "8 GB", "2667 MHz", "DDR4"}};
         machine.displays = {QStringLiteral("Color LCD"), QStringLiteral("DELL U2720Q")};
         smartctlPrints(test::readFixture(QStringLiteral("overview/smartctl-nvme.txt")));
     }

@@ -104,8 +104,7 @@ TEST(MemoryReport, TwoModulesGiveTheLastModulesTextsAndTheTotals) {
     const QList<MemoryModule> modules =
         parseMemoryReport(readFixture(QStringLiteral("overview/system-profiler-memory-imac.json")));
     ASSERT_EQ(modules.size(), 2);
-    EXPECT_EQ(modules.first(), (MemoryModule{"0x80AD", "8 GB", "2667 MHz", "DDR4", "BANK 0/ChannelA-DIMM0",
-                                             "0x484D41383147553641465238542D564B2020"}));
+    EXPECT_EQ(modules.first(), (MemoryModule{"0x80AD", "8 GB", "2667 MHz", "DDR4"}));
     const MemorySummary summary = summarizeMemory(modules);
     EXPECT_EQ(summary.rowText, QStringLiteral("Samsung 8 GB DDR4 2667 MHz x2"));
     EXPECT_EQ(summary.totalSize, 16);
@@ -140,7 +139,7 @@ TEST(MemoryReport, MissingOrOddEntriesReadAsEmptyText) {
         {"dimm_size": "4 GB", "dimm_speed": 1600},
         {"dimm_manufacturer": "Kingston", "dimm_size": "2x 512 MB"}]}]})");
     ASSERT_EQ(modules.size(), 2);
-    EXPECT_EQ(modules.first(), (MemoryModule{"", "4 GB", "", "", "", ""}));
+    EXPECT_EQ(modules.first(), (MemoryModule{"", "4 GB", "", ""}));
     const MemorySummary summary = summarizeMemory(modules);
     EXPECT_EQ(summary.totalSize, 4 + 2 + 512); // every number in the size texts counts
     EXPECT_EQ(summary.rowText, QStringLiteral("Kingston 2x 512 MB   x2"));

@@ -155,10 +155,8 @@ TEST(LinuxHardwareInfo, NamesAWorkstationFromItsTree) {
     EXPECT_EQ(info.boardId(), QStringLiteral("0YNVJG"));
     EXPECT_EQ(info.graphicsNames(), (QStringList{"Intel Corporation CoffeeLake-H GT2 [UHD Graphics 630]",
                                                  "NVIDIA Corporation GA102 [GeForce RTX 3080]", "Device 1234:1111"}));
-    // The part number's padding is trimmed away.
-    EXPECT_EQ(info.memoryModules(),
-              (QList<MemoryModule>{{"Samsung", "8 GB", "2933 MHz", "DDR4", "DIMM1", "M471A1K43DB1-CWE"},
-                                   {"Micron Technology", "32 GB", "4800 MHz", "DDR5", "DIMM3", "M471A1K43DB1-CWE"}}));
+    EXPECT_EQ(info.memoryModules(), (QList<MemoryModule>{{"Samsung", "8 GB", "2933 MHz", "DDR4"},
+                                                         {"Micron Technology", "32 GB", "4800 MHz", "DDR5"}}));
     EXPECT_EQ(info.displayNames(), (QStringList{"DELL U2720Q", "LG HDR 4K", "Dell Inc. 0xA0C4"}));
     EXPECT_EQ(info.serialNumber(), QStringLiteral("5CD2FX3"));
 }

@@ -5,6 +5,7 @@
 #include "platform/linux/LinuxEdid.h"
 #include "platform/linux/LinuxHardwareInfo.h"
 #include "platform/linux/LinuxPciNames.h"
+#include "platform/linux/LinuxSmbios.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -103,6 +104,24 @@ ProcessorDetails LinuxComponentDetails::processor() {
         details.currentMegahertz = current;
     }
     return details;
+}
+
+QList<MemoryModuleDetails> LinuxComponentDetails::memoryModules() {
+    const auto table = m_root.readFile(QStringLiteral("/sys/firmware/dmi/tables/DMI"), Sysroot::kTableLimit);
+    QList<MemoryModuleDetails> modules;
+    if (!table) {
+        return modules;
+    }
+    for (const SmbiosMemoryDevice& device : parseSmbiosMemoryDeviceRecords(*table)) {
+        if (!device.installed()) {
+            continue;
+        }
+        const quint32 speed = device.configuredSpeedMTs > 0 ? device.configuredSpeedMTs : device.speedMTs;
+        modules.append({device.locator, device.manufacturer,
+                        device.sizeKilobytes ? smbiosSizeText(*device.sizeKilobytes) : QString(), device.type,
+                        speed > 0 ? QStringLiteral("%1 MHz").arg(speed) : QString(), device.partNumber.trimmed()});
+    }
+    return modules;
 }
 
 QList<GraphicsDetails> LinuxComponentDetails::graphics() {

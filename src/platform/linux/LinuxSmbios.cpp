@@ -177,8 +177,6 @@ QList<MemoryModule> parseSmbiosMemoryDevices(const QByteArray& table) {
         module.size = device.sizeKilobytes ? smbiosSizeText(*device.sizeKilobytes) : QString();
         module.speed = speed > 0 ? QStringLiteral("%1 MHz").arg(speed) : QString();
         module.type = device.type;
-        module.slot = device.locator;
-        module.partNumber = device.partNumber;
         modules.append(module);
     }
     return modules;
