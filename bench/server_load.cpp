@@ -113,8 +113,7 @@ Phase runPhase(int port, int connections, const std::vector<std::string>& bodies
             std::vector<double> mine;
             for (std::size_t n; (n = next++) < bodies.size() && Clock::now() < deadline;) {
                 const auto sent = Clock::now();
-                const auto result =
-                    client.Post(kPath, bodies[n], "application/x-www-form-urlencoded; charset=UTF-8");
+                const auto result = client.Post(kPath, bodies[n], "application/x-www-form-urlencoded; charset=UTF-8");
                 mine.push_back(std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
                 if (!result) {
                     ++failed;
@@ -143,8 +142,8 @@ void print(const char* name, const Phase& phase) {
     std::printf("%-26s %6zu uploads in %6.2f s: %7.0f uploads/s   latency ms p50 %6.2f  p99 %6.2f  max %7.2f"
                 "   (accepted %ld, refused %ld, transport errors %ld)\n",
                 name, phase.latencies.size(), phase.seconds, phase.rate(), percentile(phase.latencies, 50),
-                percentile(phase.latencies, 99), phase.latencies.empty() ? 0.0 : phase.latencies.back(),
-                phase.accepted, phase.refused, phase.failed);
+                percentile(phase.latencies, 99), phase.latencies.empty() ? 0.0 : phase.latencies.back(), phase.accepted,
+                phase.refused, phase.failed);
 }
 
 } // namespace
@@ -196,8 +195,8 @@ int main(int argc, char** argv) {
     const SigningKeys keys = SigningKeys::fromEnvironment();
     std::vector<std::unique_ptr<DeviceKey>> devices;
     for (int d = 0; d < kDevices; ++d) {
-        devices.push_back(DeviceKey::fromSeed(
-            QCryptographicHash::hash(QByteArray::number(d), QCryptographicHash::Sha256)));
+        devices.push_back(
+            DeviceKey::fromSeed(QCryptographicHash::hash(QByteArray::number(d), QCryptographicHash::Sha256)));
     }
     auto makeBodies = [&] {
         std::vector<std::string> bodies;

@@ -13,6 +13,7 @@ packages=(
     qt6-webengine-dev libqt6webenginewidgets6       # the ranking page's web view
     libqt6webenginecore6-bin                        # QtWebEngineProcess, which renders that page
     libgtest-dev libgmock-dev                       # the test suite
+    clang libclang-rt-14-dev                        # libFuzzer and its sanitizers for the parsers' fuzz targets
     libpci-dev pci.ids                              # naming PCI graphics devices
     hwdata                                          # pnp.ids: naming a display's maker when its EDID has no product name
     edid-decode                                     # the reference the tests compare the EDID reader with

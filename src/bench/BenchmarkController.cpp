@@ -19,6 +19,17 @@ BenchmarkController::BenchmarkController(RunEnvironment environment, BenchmarkOb
         return std::make_unique<MemoryBenchmark>(env);
     };
     m_factories[BenchmarkKind::disk] = [](const RunEnvironment& env) { return std::make_unique<DiskRun>(env); };
+    // A disk run of a process that was killed left its work folder: it goes now, off the calling
+    // thread (it may hold a gigabyte of test files), unless a run of another process is using it.
+    m_activeWorkers = 1;
+    m_worker = std::thread([this] {
+        WorkFolder::removeLeftover(m_environment.homePath);
+        {
+            std::lock_guard lock(m_mutex);
+            --m_activeWorkers;
+        }
+        m_idleChanged.notify_all();
+    });
 }
 
 BenchmarkController::~BenchmarkController() {
@@ -80,35 +91,35 @@ bool BenchmarkController::isGenerationCancelled(quint64 generation) const {
     return generation <= m_cancelledGeneration;
 }
 
-void BenchmarkController::start(BenchmarkKind kind) {
+RunId BenchmarkController::start(BenchmarkKind kind) {
     cancel(cancelTypeFor(kind));
-    launch([this, kind](quint64 generation) { runOne(kind, generation); });
+    return launch([this, kind](quint64 generation) { runOne(kind, generation); });
 }
 
-void BenchmarkController::startAll() {
+RunId BenchmarkController::startAll() {
     cancel(TRVKCancelType::all);
-    launch([this](quint64 generation) {
+    return launch([this](quint64 generation) {
         for (const BenchmarkKind kind : {BenchmarkKind::cpu, BenchmarkKind::memory, BenchmarkKind::disk}) {
             if (isGenerationCancelled(generation)) {
-                m_observer.allTestFinished(RunStatus::cancelled,
+                m_observer.allTestFinished(generation, RunStatus::cancelled,
                                            QStringLiteral("all-test run cancelled: nothing more stored"));
                 return;
             }
             if (!hasRunFactory(kind)) {
                 break;
             }
-            m_observer.allTestStepStarted(kind);
+            m_observer.allTestStepStarted(generation, kind);
             const RunOutcome outcome = runOne(kind, generation);
             if (outcome.status != RunStatus::completed) {
-                m_observer.allTestFinished(outcome.status, outcome.reason);
+                m_observer.allTestFinished(generation, outcome.status, outcome.reason);
                 return;
             }
         }
-        m_observer.allTestFinished(RunStatus::completed, QString());
+        m_observer.allTestFinished(generation, RunStatus::completed, QString());
     });
 }
 
-void BenchmarkController::launch(std::function<void(quint64)> body) {
+RunId BenchmarkController::launch(std::function<void(quint64)> body) {
     quint64 generation = 0;
     {
         std::lock_guard lock(m_mutex);
@@ -118,7 +129,7 @@ void BenchmarkController::launch(std::function<void(quint64)> body) {
     }
     std::thread previous = std::move(m_worker);
     m_worker = std::thread([this, previous = std::move(previous), body = std::move(body), generation]() mutable {
-        // A cancelled run ends (and its work folder goes) before the next one begins.
+        // A cancelled run ends (and its disk run removes its work folder) before the next one begins.
         if (previous.joinable()) {
             previous.join();
         }
@@ -126,12 +137,6 @@ void BenchmarkController::launch(std::function<void(quint64)> body) {
         // of another process is using it.
         WorkFolder::removeLeftover(m_environment.homePath);
         body(generation);
-        if (isGenerationCancelled(generation)) {
-            QString error;
-            if (!WorkFolder(m_environment.homePath).remove(&error)) {
-                m_observer.logged(QStringLiteral("work folder not removed: ") + error);
-            }
-        }
         {
             std::lock_guard lock(m_mutex);
             if (generation == m_generation) {
@@ -141,6 +146,7 @@ void BenchmarkController::launch(std::function<void(quint64)> body) {
         }
         m_idleChanged.notify_all();
     });
+    return generation;
 }
 
 RunOutcome BenchmarkController::runOne(BenchmarkKind kind, quint64 generation) {
@@ -156,6 +162,7 @@ RunOutcome BenchmarkController::runOne(BenchmarkKind kind, quint64 generation) {
     if (!run) {
         RunOutcome outcome;
         outcome.kind = kind;
+        outcome.runId = generation;
         outcome.status = RunStatus::failed;
         outcome.reason = benchmarkTitle(kind) + QStringLiteral(" benchmark is not available");
         m_observer.logged(outcome.reason);
@@ -169,7 +176,7 @@ RunOutcome BenchmarkController::runOne(BenchmarkKind kind, quint64 generation) {
     if (isGenerationCancelled(generation)) {
         run->cancel();
     }
-    const RunOutcome outcome = run->run(m_observer);
+    const RunOutcome outcome = run->run(m_observer, generation);
     {
         std::lock_guard lock(m_mutex);
         m_current.reset();

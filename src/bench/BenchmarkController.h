@@ -23,8 +23,9 @@ using BenchmarkRunFactory = std::function<std::unique_ptr<BenchmarkRun>(const Ru
 // observer from the worker thread. Owns its worker and joins it when destroyed, after cancelling.
 //
 // The running flag is set from a start until that run (or sequence) ends, however it ends, and
-// is cleared at once by a cancel. A start while a run is in progress cancels that run first; the
-// new run begins only after the cancelled one has ended and the work folder has been removed.
+// is cleared at once by a cancel. A work folder left by a killed process is removed in the
+// background when the controller is made and before each start. A start while a run is in progress cancels that run
+// first; the new run begins only after the cancelled one has ended and the work folder has been removed.
 class BenchmarkController final {
 public:
     // `environment.queue` may be null: the controller then uses its own queue.
@@ -42,8 +43,9 @@ public:
     // The running flag.
     bool isRunning() const;
 
-    void start(BenchmarkKind kind);
-    void startAll();
+    // Each start gives the id its reports carry.
+    RunId start(BenchmarkKind kind);
+    RunId startAll();
 
     // Ends the running work, whichever type asked: the child processes of the current run, the
     // queued operations, and then the work folder. Gives false (and does nothing) when no run is
@@ -56,7 +58,7 @@ public:
     static TRVKCancelType cancelTypeFor(BenchmarkKind kind);
 
 private:
-    void launch(std::function<void(quint64)> body);
+    RunId launch(std::function<void(quint64)> body);
     RunOutcome runOne(BenchmarkKind kind, quint64 generation);
     bool isGenerationCancelled(quint64 generation) const;
 

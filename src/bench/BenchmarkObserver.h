@@ -21,12 +21,16 @@ public:
     // run starts from the stored texts and overwrites one cell per phase).
     virtual void diskTableUpdated(const DiskTable& table) { Q_UNUSED(table) }
     // A run ended, however it ended. Comes exactly once per run, also for a run cancelled before
-    // it began.
+    // it began; the outcome carries the id of the start it belongs to.
     virtual void runFinished(const RunOutcome& outcome) { Q_UNUSED(outcome) }
-    // The all-test sequence moved on to `kind`.
-    virtual void allTestStepStarted(BenchmarkKind kind) { Q_UNUSED(kind) }
-    // The all-test sequence ended: completed after its last run, otherwise with the reason.
-    virtual void allTestFinished(RunStatus status, const QString& reason) {
+    // The all-test sequence `run` moved on to `kind`.
+    virtual void allTestStepStarted(RunId run, BenchmarkKind kind) {
+        Q_UNUSED(run)
+        Q_UNUSED(kind)
+    }
+    // The all-test sequence `run` ended: completed after its last run, otherwise with the reason.
+    virtual void allTestFinished(RunId run, RunStatus status, const QString& reason) {
+        Q_UNUSED(run)
         Q_UNUSED(status)
         Q_UNUSED(reason)
     }

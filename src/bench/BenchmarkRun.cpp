@@ -16,8 +16,9 @@ BenchmarkRun::BenchmarkRun(BenchmarkKind kind, RunEnvironment environment)
 
 BenchmarkRun::~BenchmarkRun() = default;
 
-RunOutcome BenchmarkRun::run(BenchmarkObserver& observer) {
-    const RunOutcome outcome = isCancelled() ? cancelledOutcome() : execute(observer);
+RunOutcome BenchmarkRun::run(BenchmarkObserver& observer, RunId id) {
+    RunOutcome outcome = isCancelled() ? cancelledOutcome() : execute(observer);
+    outcome.runId = id;
     if (outcome.status != RunStatus::completed) {
         observer.logged(outcome.reason);
     }

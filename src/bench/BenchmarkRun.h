@@ -49,9 +49,9 @@ public:
     BenchmarkKind kind() const { return m_kind; }
 
     // Runs the benchmark on the calling thread, which must not be the main thread, and returns
-    // its outcome after reporting it with observer.runFinished. A run cancelled before it begins
-    // runs nothing.
-    RunOutcome run(BenchmarkObserver& observer);
+    // its outcome (carrying `id`) after reporting it with observer.runFinished. A run cancelled
+    // before it begins runs nothing.
+    RunOutcome run(BenchmarkObserver& observer, RunId id = 0);
 
     // Thread-safe. Ends the child processes this run started (and only those), cancels its queued
     // step; the run then ends as cancelled, storing nothing.

@@ -9,6 +9,10 @@ namespace tarvik {
 
 enum class BenchmarkKind { cpu, memory, disk };
 
+// Which start of the benchmark controller a report belongs to: a single run or an all-test
+// sequence (whose runs share its id). Ids grow from 1; 0 is no start.
+using RunId = quint64;
+
 // "cpu", "memory" or "disk".
 QString benchmarkKindName(BenchmarkKind kind);
 
@@ -81,6 +85,7 @@ enum class RunStatus {
 // that says why a run was cancelled or failed.
 struct RunOutcome {
     BenchmarkKind kind = BenchmarkKind::cpu;
+    RunId runId = 0;
     RunStatus status = RunStatus::failed;
     QString reason;
     std::optional<CpuResult> cpu;

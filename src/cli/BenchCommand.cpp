@@ -89,7 +89,7 @@ public:
         std::lock_guard lock(m_mutex);
         m_outcomes.push_back(outcome);
     }
-    void allTestFinished(RunStatus status, const QString& reason) override {
+    void allTestFinished(RunId, RunStatus status, const QString& reason) override {
         std::lock_guard lock(m_mutex);
         m_allStatus = status;
         m_allReason = reason;

@@ -39,7 +39,7 @@ td.score { width: 4.6rem; text-align: right; color: var(--accent); font-weight: 
 p.empty { color: var(--muted); margin: .4rem 0; }
 )css";
 
-struct BoardSection {
+struct BoardView {
     const char* title;
     const char* subtitle;
     const QList<RankEntry>* entries;
@@ -59,7 +59,7 @@ QString displayName(const QString& name) {
     return shown.isEmpty() ? QStringLiteral("Unknow") : shown;
 }
 
-void appendBoard(QString& html, const BoardSection& board) {
+void appendBoard(QString& html, const BoardView& board) {
     html += board.featured ? QStringLiteral("<section class=\"featured\">") : QStringLiteral("<section>");
     html += QStringLiteral("<h2>%1<small>%2</small></h2>")
                 .arg(QString::fromUtf8(board.title), QString::fromUtf8(board.subtitle));
@@ -128,14 +128,14 @@ QByteArray renderRankPage(const Ranking& ranking, RankTheme theme, const QDateTi
                            "<div class=\"meta\">每台设备的最佳成绩 · %1 台设备 · 更新于 %2</div></header>\n<main>\n")
                 .arg(ranking.devices)
                 .arg(generatedAt.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm 'UTC'")));
-    const BoardSection boards[] = {
+    const BoardView boards[] = {
         {"综合成绩", "Overall", &ranking.allTest, 2 * kRankBoardLength, true},
         {"处理器多核", "CPU multi-core", &ranking.cpuMulti, kRankBoardLength, false},
         {"处理器单核", "CPU single-core", &ranking.cpuSingle, kRankBoardLength, false},
         {"内存", "Memory", &ranking.memory, kRankBoardLength, false},
         {"硬盘", "Disk", &ranking.disk, kRankBoardLength, false},
     };
-    for (const BoardSection& board : boards) {
+    for (const BoardView& board : boards) {
         appendBoard(html, board);
     }
     html += QStringLiteral("</main>\n</body>\n</html>\n");

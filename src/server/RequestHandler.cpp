@@ -16,6 +16,10 @@ namespace {
 constexpr qint64 kNoncePruneInterval = 60;
 constexpr int kModelSampleDevices = 500;
 constexpr int kQuarantineListLength = 500;
+// A model's distribution moves slowly: one look at the store serves this long.
+constexpr auto kModelSampleLifetime = std::chrono::seconds(30);
+constexpr qsizetype kModelSampleCacheSize = 10'000;
+constexpr qsizetype kBoundKeyCacheSize = 200'000;
 
 const QByteArray kJson = QByteArrayLiteral("application/json; charset=utf-8");
 const QByteArray kHtml = QByteArrayLiteral("text/html; charset=utf-8");
@@ -240,9 +244,10 @@ private:
             if (envelope.uuid.isEmpty()) {
                 return {std::nullopt, false};
             }
-            KeyLookup bound = m_store.deviceKey(envelope.uuid);
+            KeyLookup bound = boundKey(envelope.uuid);
             if (bound.ok && bound.key.isEmpty()) {
                 bound = m_store.bindDeviceKey(envelope.uuid, envelope.publicKey, now);
+                remember(envelope.uuid, bound);
             }
             if (!bound.ok) {
                 return {Refused{Refusal::Unavailable, QStringLiteral("device keys cannot be read right now")}};
@@ -252,7 +257,7 @@ private:
             }
             return {std::nullopt, true};
         }
-        const KeyLookup bound = m_store.deviceKey(envelope.uuid);
+        const KeyLookup bound = boundKey(envelope.uuid);
         if (!bound.ok) {
             return {Refused{Refusal::Unavailable, QStringLiteral("device keys cannot be read right now")}};
         }
@@ -263,6 +268,58 @@ private:
             return {Refused{Refusal::Unsigned, QStringLiteral("requests must carry the device's body signature")}};
         }
         return {std::nullopt, false};
+    }
+
+    // A binding never changes once made, so the ones seen are kept in memory (up to a bound).
+    KeyLookup boundKey(const QString& uuid) {
+        {
+            std::lock_guard lock(m_cacheMutex);
+            const auto it = m_boundKeys.constFind(uuid);
+            if (it != m_boundKeys.cend()) {
+                return KeyLookup{true, it.value()};
+            }
+        }
+        const KeyLookup found = m_store.deviceKey(uuid);
+        remember(uuid, found);
+        return found;
+    }
+
+    void remember(const QString& uuid, const KeyLookup& bound) {
+        if (!bound.ok || bound.key.isEmpty()) {
+            return;
+        }
+        std::lock_guard lock(m_cacheMutex);
+        if (m_boundKeys.size() >= kBoundKeyCacheSize) {
+            m_boundKeys.clear();
+        }
+        m_boundKeys.insert(uuid, bound.key);
+    }
+
+    // The model's recent ranked figures on a board. Once the model has enough devices to judge by,
+    // a sample serves for 30 s; before that it is read each time, so the first judgements come
+    // as soon as the fifth device is known.
+    std::optional<QList<qint64>> modelFigures(Board board, const QString& model) {
+        const QString key = QString::number(int(board)) + u'|' + model;
+        const auto now = std::chrono::steady_clock::now();
+        {
+            std::lock_guard lock(m_cacheMutex);
+            const auto it = m_modelSamples.constFind(key);
+            if (it != m_modelSamples.cend() && now - it->readAt < kModelSampleLifetime) {
+                return it->scores;
+            }
+        }
+        const auto sample = m_store.modelSample(board, model, kModelSampleDevices);
+        if (!sample) {
+            return std::nullopt;
+        }
+        if (sample->scores.size() >= m_settings.outlierMinimumDevices) {
+            std::lock_guard lock(m_cacheMutex);
+            if (m_modelSamples.size() >= kModelSampleCacheSize) {
+                m_modelSamples.clear();
+            }
+            m_modelSamples.insert(key, CachedSample{now, sample->scores});
+        }
+        return sample->scores;
     }
 
     std::optional<Refused> limitDevice(const HttpRequest& request, const Envelope& envelope) {
@@ -289,9 +346,9 @@ private:
             return standing;
         }
         for (const auto& [board, figure] : boardFigures(upload)) {
-            const auto sample = m_store.modelSample(board, model, kModelSampleDevices);
+            const auto sample = modelFigures(board, model);
             if (sample &&
-                farFromModel(figure, sample->scores, m_settings.outlierMinimumDevices, m_settings.outlierThreshold)) {
+                farFromModel(figure, *sample, m_settings.outlierMinimumDevices, m_settings.outlierThreshold)) {
                 standing.ranked = false;
                 standing.quarantineReason = QStringLiteral("outlier-model-median");
                 break;
@@ -328,6 +385,14 @@ private:
     RateLimiter m_perDevice;
     RateLimiter m_perAddress;
     std::atomic<qint64> m_lastNoncePrune{0};
+
+    struct CachedSample {
+        std::chrono::steady_clock::time_point readAt;
+        QList<qint64> scores;
+    };
+    std::mutex m_cacheMutex;
+    QHash<QString, QByteArray> m_boundKeys;
+    QHash<QString, CachedSample> m_modelSamples;
 };
 
 RequestHandler::RequestHandler(ScoreStore& store, ServerSettings settings, LogSink log)

@@ -1,3 +1,5 @@
+#include "api/BodySignature.h"
+#include "api/DeviceKey.h"
 #include "api/MDRequest.h"
 #include "api/NetworkTools.h"
 #include "support/EventWait.h"
@@ -6,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <atomic>
@@ -88,16 +91,33 @@ TEST(ApiClient, SendsTheSortedUrlFormBodyWithFrSetToMacOS) {
     EXPECT_EQ(request.method, QStringLiteral("POST"));
     EXPECT_EQ(request.path, QStringLiteral("/mac/score/info.ashx"));
     EXPECT_EQ(request.contentType, QStringLiteral("application/x-www-form-urlencoded; charset=utf-8"));
-    EXPECT_EQ(request.body.toStdString(), "cpuname=Intel%28R%29%20Core%28TM%29%20i7-9750H%20CPU%20%40%202.60GHz"
-                                          "&fr=macOS"
-                                          "&msg=a%20b%26c%3Dd%2Be/f?g~h"
-                                          "&name=%E5%A4%84%E7%90%86%E5%99%A8"
-                                          "&type=1"
-                                          "&username=N/A");
+    // The device's public key and its signature over all the other fields come in key order too.
+    const QString key = QString::fromLatin1(DeviceKey::shared()->publicKey().toHex());
+    const QRegularExpressionMatch sealed =
+        QRegularExpression(QStringLiteral("^bodysig=([0-9a-f]{128})&(.*)&pubkey=%1(&.*)$").arg(key))
+            .match(QString::fromLatin1(request.body));
+    ASSERT_TRUE(sealed.hasMatch()) << request.body.toStdString();
+    EXPECT_EQ((sealed.captured(2) + sealed.captured(3)).toStdString(),
+              "cpuname=Intel%28R%29%20Core%28TM%29%20i7-9750H%20CPU%20%40%202.60GHz"
+              "&fr=macOS"
+              "&msg=a%20b%26c%3Dd%2Be/f?g~h"
+              "&name=%E5%A4%84%E7%90%86%E5%99%A8"
+              "&type=1"
+              "&username=N/A");
+    const Parameters sent{{"cpuname", "Intel(R) Core(TM) i7-9750H CPU @ 2.60GHz"},
+                          {"fr", "macOS"},
+                          {"msg", "a b&c=d+e/f?g~h"},
+                          {"name", QStringLiteral("处理器")},
+                          {"type", "1"},
+                          {"username", "N/A"},
+                          {"pubkey", key},
+                          {"bodysig", sealed.captured(1)}};
+    EXPECT_TRUE(verifyBodySignature(MDRequest::scorePath(), sent, DeviceKey::shared()->publicKey()));
 
     postAndWait(false, {});
     EXPECT_EQ(server.lastRequest().path, QStringLiteral("/mac/config/info.ashx"));
-    EXPECT_EQ(server.lastRequest().body, QByteArray("fr=macOS"));
+    EXPECT_TRUE(server.lastRequest().body.startsWith("bodysig="));
+    EXPECT_TRUE(server.lastRequest().body.contains("&fr=macOS&pubkey="));
 }
 
 TEST_P(ServerAnswers, AreReducedToSuccessOrCodeAndMessage) {

@@ -4,6 +4,7 @@
 // a temporary defaults store and home folder, and a disk run that stores fixed figures.
 #include "bench/BenchmarkController.h"
 #include "bench/BenchmarkRun.h"
+#include "bench/BenchmarkTexts.h"
 #include "bench/DiskRun.h"
 #include "bench/ScoreStore.h"
 #include "bench/WorkFolder.h"
@@ -50,6 +51,130 @@ const QStringList kWriteTexts = {QStringLiteral("1200.00 MB/s"), QStringLiteral(
                                  QStringLiteral("250.00 MB/s"), QStringLiteral("0.052 ms")};
 const QStringList kReadTexts = {QStringLiteral("1500.00 MB/s"), QStringLiteral("40.00 MB/s"),
                                 QStringLiteral("300.00 MB/s"), QStringLiteral("0.011 ms")};
+
+// The page's widgets, found by their objectNames.
+struct PageWidgets {
+    // The parts of the all-test result panel, found within it.
+    struct Result {
+        QWidget* gpuView = nullptr;
+        QLabel* cpuNameLabel = nullptr;
+        QLabel* gpuNameLabel = nullptr;
+        QLabel* memNameLabel = nullptr;
+        QLabel* hddNameLabel = nullptr;
+        QLabel* cpuScoreLabel = nullptr;
+        QLabel* memScoreLabel = nullptr;
+        QLabel* hddScoreLabel = nullptr;
+        QLabel* allScoreLabel = nullptr;
+        QPushButton* againButton = nullptr;
+    };
+
+    QAbstractButton* allTestBtn = nullptr;
+    QAbstractButton* cpuTestBtn = nullptr;
+    QAbstractButton* gpuTestBtn = nullptr;
+    QAbstractButton* hddTestBtn = nullptr;
+    QAbstractButton* memTestBtn = nullptr;
+    QWidget* lineView = nullptr;
+    QWidget* allTestView = nullptr;
+    QWidget* cpuTestView = nullptr;
+    QWidget* gpuTestView = nullptr;
+    QWidget* hddTestView = nullptr;
+    QWidget* memTestView = nullptr;
+    QWidget* testResultView = nullptr;
+    Result result;
+    AnimatedImageView* allTestImgView = nullptr;
+    AnimatedImageView* cpuTestImageView = nullptr;
+    AnimatedImageView* memTestImageVIew = nullptr;
+    AnimatedImageView* hddTestImageView = nullptr;
+    AnimatedImageView* gpuImageView = nullptr;
+    QProgressBar* cpuProgressView = nullptr;
+    QProgressBar* memProgressView = nullptr;
+    QProgressBar* hddProgressView = nullptr;
+    QProgressBar* gpuProgressView = nullptr;
+    QPushButton* startAllTestBtn = nullptr;
+    QPushButton* cpuStartTestBtn = nullptr;
+    QPushButton* memStartTestBtn = nullptr;
+    QPushButton* hddStartTestBtn = nullptr;
+    QPushButton* startGpuTestBtn = nullptr;
+    QPushButton* cpuTestAgainButton = nullptr;
+    QPushButton* memAgainTestBtn = nullptr;
+    QPushButton* hddAgainTestBtn = nullptr;
+    QLabel* allTestHintLabel = nullptr;
+    QLabel* gpuTitleLabel = nullptr;
+    QLabel* gpuHintLabel = nullptr;
+    QLabel* cpuTotalScoreLabel = nullptr;
+    QLabel* cpuSingleCoreScoreLabel = nullptr;
+    QLabel* memScoreLabel = nullptr;
+    QLabel* memFrequencyLabel = nullptr;
+    QLabel* hddScoreLabel = nullptr;
+    QLabel* hddWriteScoreLabel = nullptr;
+    QLabel* hddReadScoreLabel = nullptr;
+    QWidget* hddScrollView = nullptr;
+    DiskTableView* hddTableView = nullptr;
+};
+
+// The widget of type T named `name` inside `parent`; the test fails when there is none.
+template <typename T> T* widgetNamed(const QObject* parent, const char* name) {
+    T* found = parent->findChild<T*>(QLatin1String(name));
+    EXPECT_NE(found, nullptr) << "no widget named " << name;
+    return found;
+}
+
+inline PageWidgets findPageWidgets(const QWidget* page) {
+    PageWidgets w;
+    w.allTestBtn = widgetNamed<QAbstractButton>(page, "allTestTab");
+    w.cpuTestBtn = widgetNamed<QAbstractButton>(page, "cpuTab");
+    w.gpuTestBtn = widgetNamed<QAbstractButton>(page, "gpuTab");
+    w.hddTestBtn = widgetNamed<QAbstractButton>(page, "hddTab");
+    w.memTestBtn = widgetNamed<QAbstractButton>(page, "memTab");
+    w.lineView = widgetNamed<QWidget>(page, "lineView");
+    w.allTestView = widgetNamed<QWidget>(page, "allTestView");
+    w.cpuTestView = widgetNamed<QWidget>(page, "cpuTestView");
+    w.gpuTestView = widgetNamed<QWidget>(page, "gpuTestView");
+    w.hddTestView = widgetNamed<QWidget>(page, "hddTestView");
+    w.memTestView = widgetNamed<QWidget>(page, "memTestView");
+    w.testResultView = widgetNamed<QWidget>(page, "testResultView");
+    const QWidget* result = w.testResultView;
+    w.result.gpuView = widgetNamed<QWidget>(result, "gpuView");
+    w.result.cpuNameLabel = widgetNamed<QLabel>(result, "cpuNameLabel");
+    w.result.gpuNameLabel = widgetNamed<QLabel>(result, "gpuNameLabel");
+    w.result.memNameLabel = widgetNamed<QLabel>(result, "memNameLabel");
+    w.result.hddNameLabel = widgetNamed<QLabel>(result, "hddNameLabel");
+    w.result.cpuScoreLabel = widgetNamed<QLabel>(result, "cpuScoreLabel");
+    w.result.memScoreLabel = widgetNamed<QLabel>(result, "memScoreLabel");
+    w.result.hddScoreLabel = widgetNamed<QLabel>(result, "hddScoreLabel");
+    w.result.allScoreLabel = widgetNamed<QLabel>(result, "allScoreLabel");
+    w.result.againButton = widgetNamed<QPushButton>(result, "againButton");
+    w.allTestImgView = widgetNamed<AnimatedImageView>(w.allTestView, "allImageView");
+    w.cpuTestImageView = widgetNamed<AnimatedImageView>(w.cpuTestView, "cpuImageView");
+    w.memTestImageVIew = widgetNamed<AnimatedImageView>(w.memTestView, "memImageView");
+    w.hddTestImageView = widgetNamed<AnimatedImageView>(w.hddTestView, "hddImageView");
+    w.gpuImageView = widgetNamed<AnimatedImageView>(w.gpuTestView, "gpuImageView");
+    w.cpuProgressView = widgetNamed<QProgressBar>(page, "cpuProgressView");
+    w.memProgressView = widgetNamed<QProgressBar>(page, "memProgressView");
+    w.hddProgressView = widgetNamed<QProgressBar>(page, "hddProgressView");
+    w.gpuProgressView = widgetNamed<QProgressBar>(page, "gpuProgressView");
+    w.startAllTestBtn = widgetNamed<QPushButton>(page, "allStartButton");
+    w.cpuStartTestBtn = widgetNamed<QPushButton>(page, "cpuStartButton");
+    w.memStartTestBtn = widgetNamed<QPushButton>(page, "memStartButton");
+    w.hddStartTestBtn = widgetNamed<QPushButton>(page, "hddStartButton");
+    w.startGpuTestBtn = widgetNamed<QPushButton>(page, "gpuStartButton");
+    w.cpuTestAgainButton = widgetNamed<QPushButton>(page, "cpuAgainButton");
+    w.memAgainTestBtn = widgetNamed<QPushButton>(page, "memAgainButton");
+    w.hddAgainTestBtn = widgetNamed<QPushButton>(page, "hddAgainButton");
+    w.allTestHintLabel = widgetNamed<QLabel>(page, "allHintLabel");
+    w.gpuTitleLabel = widgetNamed<QLabel>(page, "gpuTitleLabel");
+    w.gpuHintLabel = widgetNamed<QLabel>(page, "gpuHintLabel");
+    w.cpuTotalScoreLabel = widgetNamed<QLabel>(page, "cpuTotalScoreLabel");
+    w.cpuSingleCoreScoreLabel = widgetNamed<QLabel>(page, "cpuSingleCoreScoreLabel");
+    w.memScoreLabel = widgetNamed<QLabel>(w.memTestView, "memScoreLabel");
+    w.memFrequencyLabel = widgetNamed<QLabel>(page, "memFrequencyLabel");
+    w.hddScoreLabel = widgetNamed<QLabel>(w.hddTestView, "hddScoreLabel");
+    w.hddWriteScoreLabel = widgetNamed<QLabel>(page, "hddWriteScoreLabel");
+    w.hddReadScoreLabel = widgetNamed<QLabel>(page, "hddReadScoreLabel");
+    w.hddScrollView = widgetNamed<QWidget>(page, "hddScrollView");
+    w.hddTableView = widgetNamed<DiskTableView>(page, "hddTableView");
+    return w;
+}
 
 // A disk run that fills the first row of the table, one cell per phase, and then waits until it is
 // cancelled: the page's table as a run fills it in.
@@ -127,6 +252,7 @@ protected:
         });
         page->resize(930, 650);
         page->show();
+        ui = findPageWidgets(page.get());
     }
 
     bool waitIdle() {
@@ -143,20 +269,19 @@ protected:
             QProgressBar* bar;
             QList<QLabel*> scores;
         };
-        const Parts parts = kind == BenchmarkKind::cpu
-                                ? Parts{page->cpuStartTestBtn,
-                                        page->cpuTestAgainButton,
-                                        page->cpuProgressView,
-                                        {page->cpuTotalScoreLabel, page->cpuSingleCoreScoreLabel}}
+        const Parts parts = kind == BenchmarkKind::cpu ? Parts{ui.cpuStartTestBtn,
+                                                               ui.cpuTestAgainButton,
+                                                               ui.cpuProgressView,
+                                                               {ui.cpuTotalScoreLabel, ui.cpuSingleCoreScoreLabel}}
                             : kind == BenchmarkKind::memory
-                                ? Parts{page->memStartTestBtn,
-                                        page->memAgainTestBtn,
-                                        page->memProgressView,
-                                        {page->memScoreLabel, page->memFrequencyLabel}}
-                                : Parts{page->hddStartTestBtn,
-                                        page->hddAgainTestBtn,
-                                        page->hddProgressView,
-                                        {page->hddScoreLabel, page->hddWriteScoreLabel, page->hddReadScoreLabel}};
+                                ? Parts{ui.memStartTestBtn,
+                                        ui.memAgainTestBtn,
+                                        ui.memProgressView,
+                                        {ui.memScoreLabel, ui.memFrequencyLabel}}
+                                : Parts{ui.hddStartTestBtn,
+                                        ui.hddAgainTestBtn,
+                                        ui.hddProgressView,
+                                        {ui.hddScoreLabel, ui.hddWriteScoreLabel, ui.hddReadScoreLabel}};
         EXPECT_FALSE(parts.start->isHidden());
         EXPECT_EQ(parts.start->text(), QStringLiteral("开始跑分测试"));
         EXPECT_TRUE(parts.again->isHidden());
@@ -167,11 +292,11 @@ protected:
     }
 
     void expectAllTestIntro() {
-        EXPECT_EQ(page->allTestImgView->imageName(), QStringLiteral("画板 60"));
-        EXPECT_FALSE(page->allTestImgView->animates());
-        EXPECT_EQ(page->allTestHintLabel->text(),
+        EXPECT_EQ(ui.allTestImgView->imageName(), QStringLiteral("画板 60"));
+        EXPECT_FALSE(ui.allTestImgView->animates());
+        EXPECT_EQ(ui.allTestHintLabel->text(),
                   QStringLiteral("Tarvik还没有对您的电脑进行过全面性能检测，赶紧测试一下看看吧"));
-        EXPECT_EQ(page->startAllTestBtn->text(), QStringLiteral("开始跑分测试"));
+        EXPECT_EQ(ui.startAllTestBtn->text(), QStringLiteral("开始跑分测试"));
     }
 
     void expectNothingStored() {
@@ -186,5 +311,6 @@ protected:
     UserDefaults& defaults;
     Services services;
     std::unique_ptr<TestViewController> page;
+    PageWidgets ui;
 };
 } // namespace tarvik::test

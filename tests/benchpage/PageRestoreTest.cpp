@@ -13,28 +13,28 @@ namespace {
 
 TEST_F(BenchPageTest, FirstLaunchShowsEveryIntroState) {
     open();
-    EXPECT_FALSE(page->allTestView->isHidden());
+    EXPECT_FALSE(ui.allTestView->isHidden());
     for (QWidget* hidden :
-         std::initializer_list<QWidget*>{page->cpuTestView, page->gpuTestView, page->hddTestView, page->memTestView,
-                                         page->testResultView, page->hddScrollView, page->testResultView->gpuView}) {
+         std::initializer_list<QWidget*>{ui.cpuTestView, ui.gpuTestView, ui.hddTestView, ui.memTestView,
+                                         ui.testResultView, ui.hddScrollView, ui.result.gpuView}) {
         EXPECT_TRUE(hidden->isHidden()) << hidden->objectName().toStdString();
     }
     expectAllTestIntro();
     for (BenchmarkKind kind : {BenchmarkKind::cpu, BenchmarkKind::memory, BenchmarkKind::disk}) {
         expectNotTested(kind);
     }
-    for (const QLabel* name : {page->testResultView->cpuNameLabel, page->testResultView->gpuNameLabel,
-                               page->testResultView->memNameLabel, page->testResultView->hddNameLabel}) {
+    for (const QLabel* name :
+         {ui.result.cpuNameLabel, ui.result.gpuNameLabel, ui.result.memNameLabel, ui.result.hddNameLabel}) {
         EXPECT_EQ(name->text(), QStringLiteral("Unknow"));
     }
-    EXPECT_EQ(page->hddTableView->rowCount(), 4);
-    EXPECT_EQ(page->hddTableView->rowHeight(0), 25);
+    EXPECT_EQ(ui.hddTableView->rowCount(), 4);
+    EXPECT_EQ(ui.hddTableView->rowHeight(0), 25);
     QStringList titles;
-    for (int column = 0; column < page->hddTableView->columnCount(); ++column) {
-        titles.append(page->hddTableView->horizontalHeaderItem(column)->text());
+    for (int column = 0; column < ui.hddTableView->columnCount(); ++column) {
+        titles.append(ui.hddTableView->horizontalHeaderItem(column)->text());
     }
     EXPECT_EQ(titles, QStringList({QString(), QStringLiteral("写入"), QStringLiteral("读取")}));
-    EXPECT_EQ(page->lineView->x(), page->allTestBtn->x());
+    EXPECT_EQ(ui.lineView->x(), ui.allTestBtn->x());
 }
 
 TEST_F(BenchPageTest, StoredScoresRestoreTheDonePanelsAndTheResultPanel) {
@@ -45,35 +45,36 @@ TEST_F(BenchPageTest, StoredScoresRestoreTheDonePanelsAndTheResultPanel) {
     ASSERT_TRUE(leftover.create());
     open();
 
-    EXPECT_EQ(text(page->cpuTotalScoreLabel), QStringLiteral("CPU成绩：12220"));
-    EXPECT_EQ(text(page->cpuSingleCoreScoreLabel), QStringLiteral("单核成绩：3666"));
-    EXPECT_TRUE(page->cpuTotalScoreLabel->text().contains(QStringLiteral("#fe6600")));
-    EXPECT_EQ(text(page->memScoreLabel), QStringLiteral("内存成绩：20370"));
-    EXPECT_EQ(text(page->memFrequencyLabel), QStringLiteral("内存频率：3200 MHz"));
-    EXPECT_EQ(text(page->hddScoreLabel), QStringLiteral("综合成绩：1500"));
-    EXPECT_EQ(text(page->hddWriteScoreLabel), QStringLiteral("写入成绩：4000"));
-    EXPECT_EQ(text(page->hddReadScoreLabel), QStringLiteral("读取成绩：4900"));
+    EXPECT_EQ(text(ui.cpuTotalScoreLabel), QStringLiteral("CPU成绩：12220"));
+    EXPECT_EQ(text(ui.cpuSingleCoreScoreLabel), QStringLiteral("单核成绩：3666"));
+    EXPECT_TRUE(ui.cpuTotalScoreLabel->text().contains(QStringLiteral("#fe6600")));
+    EXPECT_EQ(text(ui.memScoreLabel), QStringLiteral("内存成绩：20370"));
+    EXPECT_EQ(text(ui.memFrequencyLabel), QStringLiteral("内存频率：3200 MHz"));
+    EXPECT_EQ(text(ui.hddScoreLabel), QStringLiteral("综合成绩：1500"));
+    EXPECT_EQ(text(ui.hddWriteScoreLabel), QStringLiteral("写入成绩：4000"));
+    EXPECT_EQ(text(ui.hddReadScoreLabel), QStringLiteral("读取成绩：4900"));
     for (BenchmarkKind kind : {BenchmarkKind::cpu, BenchmarkKind::memory, BenchmarkKind::disk}) {
         EXPECT_EQ(page->panelState(kind), PanelState::done);
     }
-    EXPECT_TRUE(page->cpuStartTestBtn->isHidden());
-    EXPECT_FALSE(page->cpuTestAgainButton->isHidden());
-    EXPECT_EQ(page->cpuProgressView->value(), 100);
-    EXPECT_FALSE(page->hddScrollView->isHidden());
+    EXPECT_TRUE(ui.cpuStartTestBtn->isHidden());
+    EXPECT_FALSE(ui.cpuTestAgainButton->isHidden());
+    EXPECT_EQ(ui.cpuProgressView->value(), 100);
+    EXPECT_FALSE(ui.hddScrollView->isHidden());
     for (int row = 0; row < 4; ++row) {
-        EXPECT_EQ(page->hddTableView->item(row, 0)->text(), page->array.at(row));
-        EXPECT_EQ(page->hddTableView->item(row, 1)->text(), kWriteTexts.at(row));
-        EXPECT_EQ(page->hddTableView->item(row, 2)->text(), kReadTexts.at(row));
+        EXPECT_EQ(ui.hddTableView->item(row, 0)->text(), diskTableRowNames().at(row));
+        EXPECT_EQ(ui.hddTableView->item(row, 1)->text(), kWriteTexts.at(row));
+        EXPECT_EQ(ui.hddTableView->item(row, 2)->text(), kReadTexts.at(row));
     }
 
-    const TestResultView* result = page->testResultView;
-    EXPECT_FALSE(result->isHidden());
-    EXPECT_TRUE(page->allTestView->isHidden());
-    EXPECT_EQ(result->cpuNameLabel->text(), QStringLiteral("Test CPU"));
-    EXPECT_EQ(result->cpuScoreLabel->text(), QStringLiteral("15886"));
-    EXPECT_EQ(result->memScoreLabel->text(), QStringLiteral("20370"));
-    EXPECT_EQ(result->hddScoreLabel->text(), QStringLiteral("1500"));
-    EXPECT_EQ(text(result->allScoreLabel), QStringLiteral("核心硬件性能得分：37756"));
+    const PageWidgets::Result& result = ui.result;
+    const QWidget* resultView = ui.testResultView;
+    EXPECT_FALSE(resultView->isHidden());
+    EXPECT_TRUE(ui.allTestView->isHidden());
+    EXPECT_EQ(result.cpuNameLabel->text(), QStringLiteral("Test CPU"));
+    EXPECT_EQ(result.cpuScoreLabel->text(), QStringLiteral("15886"));
+    EXPECT_EQ(result.memScoreLabel->text(), QStringLiteral("20370"));
+    EXPECT_EQ(result.hddScoreLabel->text(), QStringLiteral("1500"));
+    EXPECT_EQ(text(result.allScoreLabel), QStringLiteral("核心硬件性能得分：37756"));
     EXPECT_TRUE(waitUntil([&] { return !QFileInfo::exists(leftover.path()); }, 10000));
 }
 
@@ -86,41 +87,40 @@ TEST_F(BenchPageTest, WithoutAllThreeCompletionsTheResultPanelStaysHidden) {
     EXPECT_EQ(page->panelState(BenchmarkKind::cpu), PanelState::done);
     EXPECT_EQ(page->panelState(BenchmarkKind::disk), PanelState::done);
     expectNotTested(BenchmarkKind::memory);
-    EXPECT_TRUE(page->testResultView->isHidden());
-    EXPECT_FALSE(page->allTestView->isHidden());
+    EXPECT_TRUE(ui.testResultView->isHidden());
+    EXPECT_FALSE(ui.allTestView->isHidden());
 }
 
 TEST_F(BenchPageTest, GraphicsTabShowsAnEmptyPanel) {
     storeAllThree();
     open();
-    ASSERT_FALSE(page->testResultView->isHidden());
-    page->gpuTestBtn->click();
+    ASSERT_FALSE(ui.testResultView->isHidden());
+    ui.gpuTestBtn->click();
 
-    EXPECT_FALSE(page->gpuTestView->isHidden());
-    for (QWidget* other : std::initializer_list<QWidget*>{page->allTestView, page->cpuTestView, page->hddTestView,
-                                                          page->memTestView, page->testResultView}) {
+    EXPECT_FALSE(ui.gpuTestView->isHidden());
+    for (QWidget* other : std::initializer_list<QWidget*>{ui.allTestView, ui.cpuTestView, ui.hddTestView,
+                                                          ui.memTestView, ui.testResultView}) {
         EXPECT_TRUE(other->isHidden()) << other->objectName().toStdString();
     }
     // No graphics test: the tab says so and offers nothing to start.
-    for (QWidget* part :
-         std::initializer_list<QWidget*>{page->gpuImageView, page->gpuProgressView, page->startGpuTestBtn}) {
+    for (QWidget* part : std::initializer_list<QWidget*>{ui.gpuImageView, ui.gpuProgressView, ui.startGpuTestBtn}) {
         EXPECT_TRUE(part->isHidden());
     }
-    EXPECT_FALSE(page->gpuTitleLabel->isHidden());
-    EXPECT_FALSE(page->gpuHintLabel->isHidden());
-    EXPECT_TRUE(page->gpuHintLabel->text().contains(QStringLiteral("暂无显卡性能测试")));
-    auto* gpuTab = static_cast<BenchTabButton*>(page->gpuTestBtn);
+    EXPECT_FALSE(ui.gpuTitleLabel->isHidden());
+    EXPECT_FALSE(ui.gpuHintLabel->isHidden());
+    EXPECT_TRUE(ui.gpuHintLabel->text().contains(QStringLiteral("暂无显卡性能测试")));
+    auto* gpuTab = static_cast<BenchTabButton*>(ui.gpuTestBtn);
     EXPECT_EQ(gpuTab->tintColor(), QColor(38, 145, 255));
-    EXPECT_EQ(static_cast<BenchTabButton*>(page->allTestBtn)->tintColor(),
-              page->allTestBtn->palette().color(QPalette::WindowText));
-    const int lineY = page->lineView->y();
-    EXPECT_TRUE(waitUntil([&] { return page->lineView->x() == page->gpuTestBtn->x(); }, 5000));
-    EXPECT_EQ(page->lineView->y(), lineY);
+    EXPECT_EQ(static_cast<BenchTabButton*>(ui.allTestBtn)->tintColor(),
+              ui.allTestBtn->palette().color(QPalette::WindowText));
+    const int lineY = ui.lineView->y();
+    EXPECT_TRUE(waitUntil([&] { return ui.lineView->x() == ui.gpuTestBtn->x(); }, 5000));
+    EXPECT_EQ(ui.lineView->y(), lineY);
 
     // The all-test tab does not bring the result panel back.
-    page->allTestBtn->click();
-    EXPECT_FALSE(page->allTestView->isHidden());
-    EXPECT_TRUE(page->testResultView->isHidden());
+    ui.allTestBtn->click();
+    EXPECT_FALSE(ui.allTestView->isHidden());
+    EXPECT_TRUE(ui.testResultView->isHidden());
 }
 
 } // namespace

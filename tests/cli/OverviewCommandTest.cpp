@@ -110,7 +110,10 @@ TEST_F(OverviewCommandTest, SendReportPostsTheDeviceReportAndPrintsTheAnswer) {
     EXPECT_EQ(body.queryItemValue(QStringLiteral("hdisk")), QStringLiteral("Samsung SSD 860 EVO 500GB"));
     EXPECT_EQ(body.queryItemValue(QStringLiteral("ver")), QStringLiteral("1.0.0"));
     EXPECT_EQ(body.queryItemValue(QStringLiteral("sign")).size(), 32);
-    EXPECT_EQ(body.queryItems().size(), 14);
+    // The fourteen fields, then the device's public key and its signature over all of them.
+    EXPECT_EQ(body.queryItemValue(QStringLiteral("pubkey")).size(), 64);
+    EXPECT_EQ(body.queryItemValue(QStringLiteral("bodysig")).size(), 128);
+    EXPECT_EQ(body.queryItems().size(), 16);
 
     server.answer(200, R"({"code": 2, "msg": "设备已存在"})");
     EXPECT_EQ(run({QStringLiteral("overview"), QStringLiteral("--send-report"), QStringLiteral("--json")}), 1);

@@ -94,11 +94,11 @@ void RunRecorder::runFinished(const RunOutcome& outcome) {
     m_events.append(QStringLiteral("finish ") + benchmarkKindName(outcome.kind) + u' ' + describe(outcome.status));
 }
 
-void RunRecorder::allTestStepStarted(BenchmarkKind kind) {
+void RunRecorder::allTestStepStarted(RunId, BenchmarkKind kind) {
     add(QStringLiteral("step ") + benchmarkKindName(kind));
 }
 
-void RunRecorder::allTestFinished(RunStatus status, const QString&) {
+void RunRecorder::allTestFinished(RunId, RunStatus status, const QString&) {
     add(QStringLiteral("all ") + describe(status));
 }
 

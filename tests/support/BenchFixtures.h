@@ -44,8 +44,8 @@ public:
     void stageStarted(const ProgressStage& stage) override;
     void diskTableUpdated(const DiskTable& table) override;
     void runFinished(const RunOutcome& outcome) override;
-    void allTestStepStarted(BenchmarkKind kind) override;
-    void allTestFinished(RunStatus status, const QString& reason) override;
+    void allTestStepStarted(RunId run, BenchmarkKind kind) override;
+    void allTestFinished(RunId run, RunStatus status, const QString& reason) override;
     void logged(const QString& line) override;
 
     // "start cpu", "stage cpu 0-25", "finish cpu completed", "step memory", "all completed", ...

@@ -11,6 +11,7 @@
 #include "RankView.h"
 
 #include <QApplication>
+#include <QLoggingCategory>
 #include <QWindow>
 
 #include <cstdio>
@@ -53,6 +54,13 @@ int main(int argc, char* argv[]) {
         }
     }
 
+    // Quiet by default like the window: the engine's start-up report, its own log and the page's
+    // console stay off the terminal unless QT_LOGGING_RULES or the engine's flags ask for them.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false\nqt.webenginecontext.debug=false\n"
+                                                    "js.info=false\njs.debug=false\njs.warning=false"));
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS")) {
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--log-level=3");
+    }
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarvik"));

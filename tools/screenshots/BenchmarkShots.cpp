@@ -30,6 +30,19 @@ namespace tarvik::screenshots {
 
 namespace {
 
+// A widget of the benchmark page, by its objectName.
+template <typename T> T* widget(const QWidget* page, const char* name) {
+    T* found = page->findChild<T*>(QLatin1String(name));
+    if (found == nullptr) {
+        qFatal("the benchmark page has no widget named %s", name);
+    }
+    return found;
+}
+
+} // namespace
+
+namespace {
+
 const QByteArray kQuick7z = "case \"$*\" in\n"
                             "\"b -mx=9 -mm=AES256CBC:1 -mmt1\") echo 'Tot:  100  5904  5904';;\n"
                             "\"b -mx=9 -mm=AES256CBC:1\") echo 'Tot:  190  5590  10620';;\n"
@@ -166,8 +179,8 @@ int shootBenchmarkPage(const QString& outDir, const QString& mode, const std::fu
         Scene scene;
         scene.tool(QStringLiteral("7z"), kWaitingTool);
         TestViewController* page = scene.open();
-        page->cpuTestBtn->click();
-        page->cpuStartTestBtn->click();
+        widget<QAbstractButton>(page, "cpuTab")->click();
+        widget<QAbstractButton>(page, "cpuStartButton")->click();
         waitFor(4500);
         shoot(scene, QStringLiteral("bench-2-cpu-running"));
         // Cancelled: back at the start, with a word that nothing was stored.
@@ -181,13 +194,14 @@ int shootBenchmarkPage(const QString& outDir, const QString& mode, const std::fu
         scene.tool(QStringLiteral("memory_profiler"), kWaitingTool);
         scene.defaults().setString(StoredKeys::memSpeed.name, QStringLiteral("2667 MHz"));
         TestViewController* page = scene.open();
-        page->startAllTestBtn->click();
-        waitFor(10000, [page] { return page->allTestHintLabel->text().contains(QStringLiteral("内存")); });
+        widget<QAbstractButton>(page, "allStartButton")->click();
+        waitFor(10000,
+                [page] { return widget<QLabel>(page, "allHintLabel")->text().contains(QStringLiteral("内存")); });
         shoot(scene, QStringLiteral("bench-3-alltest-running"));
-        page->memTestBtn->click();
+        widget<QAbstractButton>(page, "memTab")->click();
         waitFor(3000);
         shoot(scene, QStringLiteral("bench-4-memory-running"));
-        page->cpuTestBtn->click();
+        widget<QAbstractButton>(page, "cpuTab")->click();
         shoot(scene, QStringLiteral("bench-5-cpu-done"));
     }
     {
@@ -196,8 +210,8 @@ int shootBenchmarkPage(const QString& outDir, const QString& mode, const std::fu
         page->controller().setRunFactory(BenchmarkKind::disk, [](const RunEnvironment& environment) {
             return std::make_unique<HeldDiskRun>(environment);
         });
-        page->hddTestBtn->click();
-        page->hddStartTestBtn->click();
+        widget<QAbstractButton>(page, "hddTab")->click();
+        widget<QAbstractButton>(page, "hddStartButton")->click();
         shoot(scene, QStringLiteral("bench-5b-disk-running"));
     }
     {
@@ -205,11 +219,11 @@ int shootBenchmarkPage(const QString& outDir, const QString& mode, const std::fu
         storeResults(scene.defaults());
         TestViewController* page = scene.open();
         shoot(scene, QStringLiteral("bench-6-result"));
-        page->hddTestBtn->click();
+        widget<QAbstractButton>(page, "hddTab")->click();
         shoot(scene, QStringLiteral("bench-7-disk-done"));
-        page->memTestBtn->click();
+        widget<QAbstractButton>(page, "memTab")->click();
         shoot(scene, QStringLiteral("bench-8-memory-done"));
-        page->gpuTestBtn->click();
+        widget<QAbstractButton>(page, "gpuTab")->click();
         shoot(scene, QStringLiteral("bench-9-graphics"));
     }
     return failures;

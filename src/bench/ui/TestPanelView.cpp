@@ -21,9 +21,9 @@ constexpr int kBarHeight = 8;
 
 } // namespace
 
-TestPanelView::TestPanelView(const QString& objectName, const QString& titleText, Parts parts, QWidget* parent)
+TestPanelView::TestPanelView(const QString& prefix, const QString& titleText, Parts parts, QWidget* parent)
     : ColorView(colors::trvkRight(), parent) {
-    setObjectName(objectName);
+    setObjectName(prefix + QStringLiteral("TestView"));
     auto* column = new QVBoxLayout(this);
     m_column = column;
     column->setContentsMargins(20, 12, 20, 20);
@@ -32,6 +32,7 @@ TestPanelView::TestPanelView(const QString& objectName, const QString& titleText
 
     if (parts.testFlag(title)) {
         titleLabel = new QLabel(titleText, this);
+        titleLabel->setObjectName(prefix + QStringLiteral("TitleLabel"));
         titleLabel->setFont(boldSystemFont(18));
         titleLabel->setAlignment(Qt::AlignCenter);
         bindDynamicColor(titleLabel, QPalette::WindowText, colors::pageText());
@@ -39,11 +40,13 @@ TestPanelView::TestPanelView(const QString& objectName, const QString& titleText
     }
 
     imageView = new AnimatedImageView(this);
+    imageView->setObjectName(prefix + QStringLiteral("ImageView"));
     imageView->setFixedSize(kPictureWidth, kPictureHeight);
     column->addWidget(imageView, 0, Qt::AlignHCenter);
 
     if (parts.testFlag(hint)) {
         hintLabel = new QLabel(this);
+        hintLabel->setObjectName(prefix + QStringLiteral("HintLabel"));
         hintLabel->setFont(systemFont(15));
         hintLabel->setAlignment(Qt::AlignCenter);
         hintLabel->setWordWrap(true);
@@ -56,6 +59,7 @@ TestPanelView::TestPanelView(const QString& objectName, const QString& titleText
 
     if (parts.testFlag(progress)) {
         progressView = new QProgressBar(this);
+        progressView->setObjectName(prefix + QStringLiteral("ProgressView"));
         progressView->setRange(0, 100);
         progressView->setValue(0);
         progressView->setTextVisible(false);
@@ -68,12 +72,14 @@ TestPanelView::TestPanelView(const QString& objectName, const QString& titleText
     }
 
     startButton = new QPushButton(QStringLiteral("开始跑分测试"), this);
+    startButton->setObjectName(prefix + QStringLiteral("StartButton"));
     startButton->setFont(systemFont(15));
     styleActionButton(startButton, startButtonGreen());
     column->addWidget(startButton, 0, Qt::AlignHCenter);
 
     if (parts.testFlag(again)) {
         againButton = new QPushButton(QStringLiteral("重新测试"), this);
+        againButton->setObjectName(prefix + QStringLiteral("AgainButton"));
         againButton->setFont(systemFont(15));
         styleActionButton(againButton, startButtonGreen());
         column->addWidget(againButton, 0, Qt::AlignHCenter);

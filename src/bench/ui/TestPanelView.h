@@ -14,9 +14,12 @@ namespace tarvik {
 class AnimatedImageView;
 
 // One panel of the benchmark page, its parts in a centred column: title, picture, hint, the
-// result area (score labels, the disk table), progress bar, and the start and again buttons in
-// the same place. Which parts exist is given at construction; the page shows and hides them.
-class TestPanelView final : public ColorView {
+// result area (score labels, the disk table, and whatever a panel adds there), progress bar, and
+// the start and again buttons in the same place. Which parts exist is given at construction; each
+// panel class (BenchPanels.h) shows and hides its own. The parts are named for lookups by
+// objectName: `<prefix>TitleLabel`, `<prefix>ImageView`, `<prefix>HintLabel`,
+// `<prefix>ProgressView`, `<prefix>StartButton` and `<prefix>AgainButton`.
+class TestPanelView : public ColorView {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TestPanelView)
 
@@ -29,7 +32,7 @@ public:
     };
     Q_DECLARE_FLAGS(Parts, Part)
 
-    TestPanelView(const QString& objectName, const QString& titleText, Parts parts, QWidget* parent = nullptr);
+    TestPanelView(const QString& prefix, const QString& titleText, Parts parts, QWidget* parent = nullptr);
 
     // A score label in the system font of `pointSize`, showing rich text, centred.
     static QLabel* makeScoreLabel(const QString& objectName, int pointSize, QWidget* parent);
@@ -40,6 +43,7 @@ public:
     // A line under the progress bar (over the buttons), as wide as the panel's column.
     void addStatusView(QWidget* view);
 
+protected:
     QLabel* titleLabel = nullptr;
     AnimatedImageView* imageView = nullptr;
     QLabel* hintLabel = nullptr;

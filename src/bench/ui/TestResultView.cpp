@@ -1,7 +1,5 @@
 #include "bench/ui/TestResultView.h"
 
-#include "bench/ui/RunStatusLine.h"
-
 #include "bench/ui/ScoreText.h"
 #include "widgets/Artwork.h"
 #include "widgets/Colors.h"
@@ -71,14 +69,43 @@ TestResultView::TestResultView(QWidget* parent)
     hintLabel->setAlignment(Qt::AlignCenter);
     hintLabel->setStyleSheet(QStringLiteral("color: rgb(140, 140, 140);"));
     outer->addWidget(hintLabel);
-    uploadLine = new RunStatusLine(QStringLiteral("resultUploadLine"), this);
-    outer->addWidget(uploadLine);
 
     againButton = new QPushButton(QStringLiteral("重新测试"), this);
     againButton->setObjectName(QStringLiteral("againButton"));
     againButton->setFont(systemFont(15));
+    styleActionButton(againButton, againButtonGreen());
+    connect(againButton, &QAbstractButton::clicked, this, &TestResultView::againClicked);
     outer->addWidget(againButton, 0, Qt::AlignHCenter);
     outer->addStretch(1);
+    gpuView->hide();
+
+    const std::pair<QLabel*, const char*> named[] = {
+        {cpuNameLabel, "cpuNameLabel"},   {gpuNameLabel, "gpuNameLabel"},   {memNameLabel, "memNameLabel"},
+        {hddNameLabel, "hddNameLabel"},   {cpuScoreLabel, "cpuScoreLabel"}, {gpuScoreLabel, "gpuScoreLabel"},
+        {memScoreLabel, "memScoreLabel"}, {hddScoreLabel, "hddScoreLabel"},
+    };
+    for (const auto& [label, name] : named) {
+        label->setObjectName(QLatin1String(name));
+    }
+}
+
+void TestResultView::setNames(const QString& cpu, const QString& gpu, const QString& memory, const QString& disk) {
+    cpuNameLabel->setText(cpu);
+    gpuNameLabel->setText(gpu);
+    memNameLabel->setText(memory);
+    hddNameLabel->setText(disk);
+}
+
+void TestResultView::setCpuScore(const QString& score) {
+    cpuScoreLabel->setText(score);
+}
+
+void TestResultView::setMemoryScore(const QString& score) {
+    memScoreLabel->setText(score);
+}
+
+void TestResultView::setDiskScore(const QString& score) {
+    hddScoreLabel->setText(score);
 }
 
 QWidget* TestResultView::addRow(QWidget* parent, const QString& imageName, const QString& caption, QLabel** nameLabel,

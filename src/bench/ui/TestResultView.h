@@ -7,11 +7,10 @@ class QPushButton;
 
 namespace tarvik {
 
-class RunStatusLine;
-
 // The all-test result panel: the overall score, one row per component with its stored name and its
-// score (the graphics row is always hidden), a hint, whether the all-test upload reached the
-// scoring server, and the again button.
+// score (the graphics row is always hidden), a hint and the again button. Its parts are named
+// for lookups by objectName within the panel: "allScoreLabel", "<cpu|gpu|mem|hdd>NameLabel",
+// "<cpu|gpu|mem|hdd>ScoreLabel", "gpuView", "hintLabel", "againButton".
 class TestResultView final : public ColorView {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TestResultView)
@@ -19,7 +18,19 @@ class TestResultView final : public ColorView {
 public:
     explicit TestResultView(QWidget* parent = nullptr);
 
-    // Outlets.
+    // The component names, as stored.
+    void setNames(const QString& cpu, const QString& gpu, const QString& memory, const QString& disk);
+    // The rows' scores, as shown.
+    void setCpuScore(const QString& score);
+    void setMemoryScore(const QString& score);
+    void setDiskScore(const QString& score);
+    // "核心硬件性能得分：" and the overall score, the number in the score orange.
+    void setOverallScore(qint64 score);
+
+signals:
+    void againClicked();
+
+private:
     QWidget* gpuView = nullptr;
     QLabel* cpuNameLabel = nullptr;
     QLabel* gpuNameLabel = nullptr;
@@ -31,13 +42,8 @@ public:
     QLabel* hddScoreLabel = nullptr;
     QLabel* allScoreLabel = nullptr;
     QLabel* hintLabel = nullptr;
-    RunStatusLine* uploadLine = nullptr;
     QPushButton* againButton = nullptr;
 
-    // "核心硬件性能得分：" and the overall score, the number in the score orange.
-    void setOverallScore(qint64 score);
-
-private:
     QWidget* addRow(QWidget* parent, const QString& imageName, const QString& caption, QLabel** nameLabel,
                     QLabel** scoreLabel);
 };

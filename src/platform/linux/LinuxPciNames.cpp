@@ -24,7 +24,8 @@ namespace {
 // C frames of libpci lie between the two, so no destructor is skipped.
 thread_local std::jmp_buf* t_escape = nullptr;
 
-[[noreturn]] void pciError(char* format, ...) {
+// The GNU spelling: libpci's handler type carries it, and clang counts it as part of the type.
+__attribute__((noreturn)) void pciError(char* format, ...) {
     char message[512];
     va_list args;
     va_start(args, format);
