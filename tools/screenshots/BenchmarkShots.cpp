@@ -184,7 +184,7 @@ int shootBenchmarkPage(const QString& outDir, const QString& mode, const std::fu
         waitFor(4500);
         shoot(scene, QStringLiteral("bench-2-cpu-running"));
         // Cancelled: back at the start, with a word that nothing was stored.
-        page->cpuStartTestBtn->click();
+        widget<QAbstractButton>(page, "cpuStartButton")->click();
         waitFor(5000, [page] { return !page->isAllTesting(); });
         shoot(scene, QStringLiteral("bench-2b-cpu-cancelled"));
     }
