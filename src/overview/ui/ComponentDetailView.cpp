@@ -70,10 +70,10 @@ ComponentDetailView::ComponentDetailView(QWidget* parent)
 void ComponentDetailView::setDetail(const ComponentDetail& detail) {
     m_detail = detail;
     m_title->setText(detail.title);
+    // The previous detail goes at once: a deferred delete would leave it drawn under the new one
+    // until the event loop comes round. (No event of these views is being handled here.)
     while (QLayoutItem* item = m_contentLayout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->deleteLater();
-        }
+        delete item->widget();
         delete item;
     }
     for (const DetailSection& section : detail.sections) {
