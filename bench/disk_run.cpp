@@ -10,6 +10,30 @@
 
 #include <cstdio>
 
+namespace {
+
+// Prints each phase's figure as it finishes, with its wall time, and the log lines.
+class PhasePrinter final : public tarvik::BenchmarkObserver {
+public:
+    PhasePrinter() { m_clock.start(); }
+    void diskTableUpdated(const tarvik::DiskTable& table) override {
+        static const char* names[] = {"sequential write", "sequential read", "4K write",     "4K read",
+                                      "4K64 write",       "4K64 read",       "access write", "access read"};
+        const int row = m_phase / 2;
+        const QString text = m_phase % 2 == 0 ? table.write[row] : table.read[row];
+        std::printf("%-18s %-16s (%.1f s)\n", names[m_phase], qPrintable(text), m_clock.restart() / 1000.0);
+        std::fflush(stdout);
+        ++m_phase;
+    }
+    void logged(const QString& line) override { std::printf("log: %s\n", qPrintable(line)); }
+
+private:
+    QElapsedTimer m_clock;
+    int m_phase = 0;
+};
+
+} // namespace
+
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
@@ -28,29 +52,17 @@ int main(int argc, char** argv) {
     const QString folder = parser.positionalArguments().isEmpty() ? QDir::homePath() + QStringLiteral("/.TRVK-bench")
                                                                   : parser.positionalArguments().first();
     tarvik::LinuxFileSystemInfo fs;
-    tarvik::DiskBenchmark run(folder, tarvik::DiskBenchmarkPlan::standard(), fs);
-    QElapsedTimer phaseClock;
-    phaseClock.start();
-    int phase = 0;
-    const auto outcome = run.run(
-        tarvik::DiskTable{},
-        {[&](const tarvik::DiskTable& table) {
-             static const char* names[] = {"sequential write", "sequential read", "4K write",     "4K read",
-                                           "4K64 write",       "4K64 read",       "access write", "access read"};
-             const int row = phase / 2;
-             const QString text = phase % 2 == 0 ? table.write[row] : table.read[row];
-             std::printf("%-18s %-16s (%.1f s)\n", names[phase], qPrintable(text), phaseClock.restart() / 1000.0);
-             std::fflush(stdout);
-             ++phase;
-         },
-         [](const QString& line) { std::printf("log: %s\n", qPrintable(line)); }});
-    if (outcome.scores) {
-        std::printf("scores: read %lld, write %lld, total %lld\n", static_cast<long long>(outcome.scores->read),
-                    static_cast<long long>(outcome.scores->write), static_cast<long long>(outcome.scores->total));
+    const tarvik::CancelToken cancel;
+    tarvik::DiskBenchmark run(folder, tarvik::DiskBenchmarkPlan::standard(), fs, cancel);
+    PhasePrinter printer;
+    const tarvik::RunOutcome outcome = run.run(tarvik::DiskTable{}, printer);
+    if (outcome.disk) {
+        std::printf("scores: read %lld, write %lld, total %lld\n", static_cast<long long>(outcome.disk->readScore),
+                    static_cast<long long>(outcome.disk->writeScore), static_cast<long long>(outcome.disk->totalScore));
     }
-    if (outcome.status != tarvik::DiskBenchmark::Status::completed) {
+    if (outcome.status != tarvik::RunStatus::completed) {
         std::printf("not completed: %s\n", qPrintable(outcome.reason));
     }
     QDir(folder).removeRecursively();
-    return outcome.status == tarvik::DiskBenchmark::Status::completed ? 0 : 1;
+    return outcome.status == tarvik::RunStatus::completed ? 0 : 1;
 }

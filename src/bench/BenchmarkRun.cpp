@@ -31,10 +31,10 @@ void BenchmarkRun::cancel() {
     {
         std::lock_guard lock(m_mutex);
         // Once the scores are stored the run is complete; there is nothing left to end.
-        if (m_cancelled || m_stored) {
+        if (m_cancel.isCancelled() || m_stored) {
             return;
         }
-        m_cancelled = true;
+        m_cancel.cancel();
         operation = m_operation;
         // Under the lock: the runner reports the end of a child here before reaping it, so the
         // id cannot belong to another process yet.
@@ -43,12 +43,11 @@ void BenchmarkRun::cancel() {
     if (operation) {
         operation->cancel();
     }
-    cancelRequested();
 }
 
 bool BenchmarkRun::isCancelled() const {
     std::lock_guard lock(m_mutex);
-    return m_cancelled;
+    return m_cancel.isCancelled();
 }
 
 QString BenchmarkRun::toolPath(const QString& toolName) const {
@@ -59,7 +58,7 @@ void BenchmarkRun::childChanged(pid_t pid) {
     std::lock_guard lock(m_mutex);
     m_child = pid;
     // A cancel that came between the start of the tool and this report still ends it.
-    if (pid > 0 && m_cancelled) {
+    if (pid > 0 && m_cancel.isCancelled()) {
         terminateChildGroup(pid);
     }
 }
@@ -87,7 +86,7 @@ std::optional<QString> BenchmarkRun::runTool(const QString& toolName, const QStr
     std::shared_ptr<BlockOperation> operation;
     {
         std::lock_guard lock(m_mutex);
-        if (m_cancelled) {
+        if (m_cancel.isCancelled()) {
             return std::nullopt;
         }
         operation = m_environment.queue->addOperation(body);
@@ -97,7 +96,7 @@ std::optional<QString> BenchmarkRun::runTool(const QString& toolName, const QStr
     {
         std::lock_guard lock(m_mutex);
         m_operation.reset();
-        if (m_cancelled) {
+        if (m_cancel.isCancelled()) {
             return std::nullopt;
         }
     }
@@ -106,7 +105,7 @@ std::optional<QString> BenchmarkRun::runTool(const QString& toolName, const QStr
 
 bool BenchmarkRun::storeUnlessCancelled(const std::function<bool()>& store) {
     std::lock_guard lock(m_mutex);
-    if (m_cancelled) {
+    if (m_cancel.isCancelled()) {
         return false;
     }
     m_stored = true;

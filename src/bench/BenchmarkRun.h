@@ -2,6 +2,7 @@
 
 #include "bench/BenchmarkObserver.h"
 #include "bench/BenchmarkTypes.h"
+#include "bench/CancelToken.h"
 
 #include <QString>
 #include <QStringList>
@@ -31,8 +32,7 @@ struct RunEnvironment {
     OperationQueue* queue = nullptr;
     // The home folder that holds the work folder.
     QString homePath;
-    // The free-space figures the disk run checks before it writes; the running platform's when
-    // not given.
+    // The free-space figures the disk run checks before it writes (the disk run fails without).
     std::shared_ptr<FileSystemInfoSource> fileSystemInfo;
 };
 
@@ -61,11 +61,10 @@ public:
 protected:
     // The benchmark itself; called once by run().
     virtual RunOutcome execute(BenchmarkObserver& observer) = 0;
-    // Called once by cancel(), on the cancelling thread, after the run was marked cancelled: for
-    // work that is neither a child process nor a queued step.
-    virtual void cancelRequested() {}
 
     const RunEnvironment& environment() const { return m_environment; }
+    // The run's cancel flag, for work that checks it between its own steps.
+    const CancelToken& cancelToken() const { return m_cancel; }
     QString toolPath(const QString& toolName) const;
     // Why the resource tool cannot run ("the benchmark tool 7z is missing: <path>", or not
     // executable), or nothing when it can.
@@ -90,7 +89,8 @@ private:
     const BenchmarkKind m_kind;
     const RunEnvironment m_environment;
     mutable std::mutex m_mutex;
-    bool m_cancelled = false;
+    // Set only under m_mutex (so that cancelling and storing exclude each other), read anywhere.
+    CancelToken m_cancel;
     bool m_stored = false;
     pid_t m_child = -1;
     std::shared_ptr<BlockOperation> m_operation;

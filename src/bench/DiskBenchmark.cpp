@@ -68,7 +68,7 @@ qint64 accessBlockSize(bool dfOutputDecoded) {
     return dfOutputDecoded ? 512 : 4096;
 }
 
-std::optional<DiskScores> scoreDiskTable(const DiskTable& table) {
+std::optional<DiskResult> scoreDiskTable(const DiskTable& table) {
     if (table.read.size() < 3 || table.write.size() < 3) {
         return std::nullopt;
     }
@@ -87,20 +87,30 @@ std::optional<DiskScores> scoreDiskTable(const DiskTable& table) {
     if (!read || !write || !total) {
         return std::nullopt;
     }
-    return DiskScores{*total, *write, *read, *r1, *r2, *r3, *w1, *w2, *w3};
+    DiskResult result;
+    result.totalScore = *total;
+    result.writeScore = *write;
+    result.readScore = *read;
+    result.readNormalScore = *r1;
+    result.read4kScore = *r2;
+    result.read4k64Score = *r3;
+    result.writeNormalScore = *w1;
+    result.write4kScore = *w2;
+    result.write4k64Score = *w3;
+    result.writeInfo = table.write;
+    result.readInfo = table.read;
+    return result;
 }
 
-DiskBenchmark::DiskBenchmark(QString workFolder, DiskBenchmarkPlan plan, FileSystemInfoSource& fileSystem)
+DiskBenchmark::DiskBenchmark(QString workFolder, DiskBenchmarkPlan plan, FileSystemInfoSource& fileSystem,
+                             const CancelToken& cancel)
     : m_workFolder(QDir::cleanPath(workFolder))
     , m_plan(plan)
-    , m_fileSystem(fileSystem) {}
-
-void DiskBenchmark::cancel() {
-    m_cancelled = true;
-}
+    , m_fileSystem(fileSystem)
+    , m_cancel(cancel) {}
 
 bool DiskBenchmark::isCancelled() const {
-    return m_cancelled.load();
+    return m_cancel.isCancelled();
 }
 
 QString DiskBenchmark::sequentialFile() const {
@@ -122,14 +132,11 @@ bool DiskBenchmark::fail(const QString& reason) {
     return false;
 }
 
-DiskBenchmark::Outcome DiskBenchmark::run(DiskTable table, const Observer& observer) {
-    const auto log = [&](const QString& line) {
-        if (observer.log) {
-            observer.log(line);
-        }
-    };
-    log(QStringLiteral("开始硬盘跑分"));
-    Outcome outcome;
+RunOutcome DiskBenchmark::run(DiskTable table, BenchmarkObserver& observer) {
+    observer.logged(QStringLiteral("开始硬盘跑分"));
+    RunOutcome outcome;
+    outcome.kind = BenchmarkKind::disk;
+    outcome.status = RunStatus::failed;
     m_failure.clear();
 
     const QFileInfo folder(m_workFolder);
@@ -170,13 +177,10 @@ DiskBenchmark::Outcome DiskBenchmark::run(DiskTable table, const Observer& obser
         if (!(this->*phase)(table)) {
             break;
         }
-        if (observer.phaseFinished) {
-            observer.phaseFinished(table);
-        }
+        observer.diskTableUpdated(table);
     }
-    outcome.table = table;
     if (isCancelled()) {
-        outcome.status = Status::cancelled;
+        outcome.status = RunStatus::cancelled;
         outcome.reason = QStringLiteral("cancelled");
         return outcome;
     }
@@ -184,13 +188,16 @@ DiskBenchmark::Outcome DiskBenchmark::run(DiskTable table, const Observer& obser
         outcome.reason = m_failure;
         return outcome;
     }
-    outcome.scores = scoreDiskTable(table);
-    if (!outcome.scores) {
+    outcome.disk = scoreDiskTable(table);
+    if (!outcome.disk) {
         outcome.reason = QStringLiteral("the phases gave no six figures to score");
         return outcome;
     }
-    outcome.status = Status::completed;
-    log(QStringLiteral("%1 %2 %3").arg(outcome.scores->read).arg(outcome.scores->write).arg(outcome.scores->total));
+    outcome.status = RunStatus::completed;
+    observer.logged(QStringLiteral("%1 %2 %3")
+                        .arg(outcome.disk->readScore)
+                        .arg(outcome.disk->writeScore)
+                        .arg(outcome.disk->totalScore));
     return outcome;
 }
 

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "bench/BenchmarkObserver.h"
 #include "bench/BenchmarkTypes.h"
+#include "bench/CancelToken.h"
 #include "platform/FileSystemInfo.h"
 
 #include <QString>
 #include <QStringList>
 
-#include <atomic>
 #include <functional>
 #include <optional>
 
@@ -39,18 +40,6 @@ struct DiskBenchmarkPlan {
 
 inline constexpr qint64 kDiskBlockBytes = 4096;
 
-struct DiskScores {
-    qint64 total = 0;
-    qint64 write = 0;
-    qint64 read = 0;
-    double readSequential = 0;  // R1, MB/s
-    double read4k = 0;          // R2
-    double read4k64 = 0;        // R3
-    double writeSequential = 0; // W1
-    double write4k = 0;         // W2
-    double write4k64 = 0;       // W3
-};
-
 // "%.2f MB/s" of 1024 / seconds, and "%.3f ms" of the seconds of 1000 operations.
 QString diskThroughputText(double seconds);
 QString diskAccessTimeText(double seconds);
@@ -59,37 +48,26 @@ QString diskAccessTimeText(double seconds);
 // (empty output included), 4096 when it does not.
 qint64 accessBlockSize(bool dfOutputDecoded);
 
-// Scores from the table: the last number of the three read and three write throughput texts
-// (the access times are not scored); read = (0.1 R1 + R2 + R3) x 10, write likewise, total =
-// (0.1 R1 + 2 R2 + 1.5 R3 + 0.1 W1 + W2 + W3) x 10, each truncated toward zero. Nothing unless all
-// six figures are present and every score is finite and in range.
-std::optional<DiskScores> scoreDiskTable(const DiskTable& table);
+// The disk result of a table: its texts, the six figures (the last number of the three read and
+// three write throughput texts, MB/s: R1 sequential, R2 4K, R3 4K64, W1 to W3 likewise; the
+// access times are not scored) and the scores read = (0.1 R1 + R2 + R3) x 10, write likewise,
+// total = (0.1 R1 + 2 R2 + 1.5 R3 + 0.1 W1 + W2 + W3) x 10, each truncated toward zero. Nothing
+// unless all six figures are present and every score is finite and in range.
+std::optional<DiskResult> scoreDiskTable(const DiskTable& table);
 
-// The disk run: eight timed phases on files in the work folder, off the main thread. It checks
-// for a cancel between steps; a phase whose I/O failed ends the run without a figure.
+// The eight timed phases of the disk run on files in the work folder, off the main thread. They
+// check the run's cancel token between steps; a phase whose I/O failed ends the run without a
+// figure.
 class DiskBenchmark final {
 public:
-    enum class Status { completed, cancelled, failed };
+    DiskBenchmark(QString workFolder, DiskBenchmarkPlan plan, FileSystemInfoSource& fileSystem,
+                  const CancelToken& cancel);
 
-    struct Outcome {
-        Status status = Status::failed;
-        QString reason; // why the run did not complete; the caller logs it
-        DiskTable table;
-        std::optional<DiskScores> scores;
-    };
-
-    // Called on the run's thread: after each phase with the table as it stands, and with log lines.
-    struct Observer {
-        std::function<void(const DiskTable&)> phaseFinished;
-        std::function<void(const QString&)> log;
-    };
-
-    DiskBenchmark(QString workFolder, DiskBenchmarkPlan plan, FileSystemInfoSource& fileSystem);
-
-    // Runs all phases on the calling thread, starting from `table` (the texts as they stand).
-    Outcome run(DiskTable table, const Observer& observer);
-    // Asks a running run to stop at its next step; safe from any thread.
-    void cancel();
+    // Runs all phases on the calling thread, starting from `table` (the texts as they stand),
+    // reporting the table after each phase (diskTableUpdated) and log lines (logged). The outcome
+    // is a disk one: completed with its result (not stored), cancelled, or failed; `reason` says
+    // why it did not complete, for the caller to log.
+    RunOutcome run(DiskTable table, BenchmarkObserver& observer);
     bool isCancelled() const;
 
     QString sequentialFile() const;
@@ -110,13 +88,13 @@ private:
     std::optional<double> timedAppends(const QString& path, qint64 blockBytes, int count);
     // Runs one worker per index on a pool of its own, all at once, and gives the average of the
     // seconds their stopwatches measured; nothing when one failed or the run was cancelled.
-    std::optional<double> averageWorkerSeconds(
-        const std::function<bool(int index, Stopwatch& stopwatch, QString* error)>& worker);
+    std::optional<double>
+    averageWorkerSeconds(const std::function<bool(int index, Stopwatch& stopwatch, QString* error)>& worker);
 
     QString m_workFolder;
     DiskBenchmarkPlan m_plan;
     FileSystemInfoSource& m_fileSystem;
-    std::atomic<bool> m_cancelled{false};
+    const CancelToken& m_cancel;
     QString m_failure;
 };
 

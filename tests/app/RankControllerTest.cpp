@@ -231,7 +231,7 @@ TEST(RankControllerTest, ALoadWithoutAnswerFailsAtTheTimeOut) {
     RankServer server(/*hold=*/true);
     ScopedEnv base("TARVIK_API_BASE", server.base().toUtf8());
     AppDelegate delegate;
-    RankController page(nullptr, options(std::chrono::seconds(30), std::chrono::milliseconds(1500)));
+    RankController page(nullptr, options(std::chrono::seconds(30), std::chrono::milliseconds(3000)));
     page.show();
     // The server holds its answer for up to 20 s; only the time-out can end the load before.
     ASSERT_TRUE(waitUntil([&] { return page.state() == State::failed; }, 15000)) << int(page.state());

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace tarvik;
 
 namespace {
@@ -22,6 +24,24 @@ public:
 
 private:
     quint64 m_free;
+};
+
+// What the phases report: the table after each phase (and a hook called then), and the log lines.
+class PhaseWatch final : public BenchmarkObserver {
+public:
+    void diskTableUpdated(const DiskTable& table) override {
+        last = table;
+        ++phases;
+        if (onPhase) {
+            onPhase(phases);
+        }
+    }
+    void logged(const QString& line) override { log << line; }
+
+    std::function<void(int phases)> onPhase;
+    int phases = 0;
+    DiskTable last;
+    QStringList log;
 };
 
 DiskTable tableOf(const char* w1, const char* w2, const char* w3, const char* r1, const char* r2, const char* r3) {
@@ -45,19 +65,19 @@ TEST(DiskScoring, WorkedFiguresAndTruncation) {
     const auto scores = scoreDiskTable(
         tableOf("1200.00 MB/s", "30.00 MB/s", "250.00 MB/s", "1500.00 MB/s", "40.00 MB/s", "300.00 MB/s"));
     ASSERT_TRUE(scores.has_value());
-    EXPECT_EQ(scores->read, 4900);
-    EXPECT_EQ(scores->write, 4000);
-    EXPECT_EQ(scores->total, 10800);
-    EXPECT_DOUBLE_EQ(scores->readSequential, 1500.0);
-    EXPECT_DOUBLE_EQ(scores->write4k64, 250.0);
+    EXPECT_EQ(scores->readScore, 4900);
+    EXPECT_EQ(scores->writeScore, 4000);
+    EXPECT_EQ(scores->totalScore, 10800);
+    EXPECT_DOUBLE_EQ(scores->readNormalScore, 1500.0);
+    EXPECT_DOUBLE_EQ(scores->write4k64Score, 250.0);
 
     const auto truncated = scoreDiskTable(tableOf("0 MB/s", "0 MB/s", "324.999 MB/s", "0 MB/s", "0 MB/s", "0 MB/s"));
     ASSERT_TRUE(truncated.has_value());
-    EXPECT_EQ(truncated->total, 3249);
+    EXPECT_EQ(truncated->totalScore, 3249);
 
     const auto decimals = scoreDiskTable(tableOf("1 MB/s", "1 MB/s", "1 MB/s", "1234.56 MB/s", "1 MB/s", "1 MB/s"));
     ASSERT_TRUE(decimals.has_value());
-    EXPECT_DOUBLE_EQ(decimals->readSequential, 1234.56);
+    EXPECT_DOUBLE_EQ(decimals->readNormalScore, 1234.56);
 }
 
 TEST(DiskScoring, RequiresSixFigures) {
@@ -70,22 +90,21 @@ TEST(DiskBenchmarkRun, RunsTheEightPhasesOnItsFiles) {
     const QString work = home.path(QStringLiteral(".TRVK"));
     LinuxFileSystemInfo fs;
     const DiskBenchmarkPlan plan = test::smallDiskPlan();
-    DiskBenchmark run(work, plan, fs);
-    int phases = 0;
-    QStringList log;
-    const auto outcome =
-        run.run(DiskTable{}, {[&](const DiskTable&) { ++phases; }, [&](const QString& line) { log << line; }});
+    const CancelToken cancel;
+    DiskBenchmark run(work, plan, fs, cancel);
+    PhaseWatch watch;
+    const RunOutcome outcome = run.run(DiskTable{}, watch);
 
-    ASSERT_EQ(outcome.status, DiskBenchmark::Status::completed) << outcome.reason.toStdString();
-    EXPECT_EQ(phases, 8);
-    EXPECT_EQ(log.first(), QStringLiteral("开始硬盘跑分"));
-    ASSERT_TRUE(outcome.scores.has_value());
+    ASSERT_EQ(outcome.status, RunStatus::completed) << outcome.reason.toStdString();
+    EXPECT_EQ(watch.phases, 8);
+    EXPECT_EQ(watch.log.first(), QStringLiteral("开始硬盘跑分"));
+    ASSERT_TRUE(outcome.disk.has_value());
     for (int row = 0; row < 3; ++row) {
-        EXPECT_TRUE(outcome.table.write[row].endsWith(QStringLiteral(" MB/s")));
-        EXPECT_TRUE(outcome.table.read[row].endsWith(QStringLiteral(" MB/s")));
+        EXPECT_TRUE(outcome.disk->writeInfo[row].endsWith(QStringLiteral(" MB/s")));
+        EXPECT_TRUE(outcome.disk->readInfo[row].endsWith(QStringLiteral(" MB/s")));
     }
-    EXPECT_TRUE(outcome.table.write[3].endsWith(QStringLiteral(" ms")));
-    EXPECT_TRUE(outcome.table.read[3].endsWith(QStringLiteral(" ms")));
+    EXPECT_TRUE(outcome.disk->writeInfo[3].endsWith(QStringLiteral(" ms")));
+    EXPECT_TRUE(outcome.disk->readInfo[3].endsWith(QStringLiteral(" ms")));
 
     // /bin/df prints text here, so the access-time phase appends 512-byte blocks.
     EXPECT_EQ(QFileInfo(work + QStringLiteral("/temp.$$$test")).size(), plan.accessOperations * 512);
@@ -102,29 +121,32 @@ TEST(DiskBenchmarkRun, FailedIoGivesNoFigureAndNoScore) {
     const QString work = home.path(QStringLiteral(".TRVK"));
     QDir().mkpath(work + QStringLiteral("/temp_4k.txt")); // a folder where the 4K file must go
     LinuxFileSystemInfo fs;
-    DiskBenchmark run(work, test::smallDiskPlan(), fs);
-    const auto outcome = run.run(DiskTable{}, {});
-    EXPECT_EQ(outcome.status, DiskBenchmark::Status::failed);
-    EXPECT_FALSE(outcome.scores.has_value());
-    EXPECT_TRUE(outcome.table.write[1].isEmpty());
+    const CancelToken cancel;
+    DiskBenchmark run(work, test::smallDiskPlan(), fs, cancel);
+    PhaseWatch watch;
+    const RunOutcome outcome = run.run(DiskTable{}, watch);
+    EXPECT_EQ(outcome.status, RunStatus::failed);
+    EXPECT_FALSE(outcome.disk.has_value());
+    EXPECT_TRUE(watch.last.write[1].isEmpty());
     EXPECT_TRUE(outcome.reason.contains(QStringLiteral("temp_4k.txt")));
 }
 
 TEST(DiskBenchmarkRun, CancelStopsBetweenStepsWithoutScores) {
     test::TempTree home;
     LinuxFileSystemInfo fs;
-    DiskBenchmark run(home.path(QStringLiteral(".TRVK")), test::smallDiskPlan(), fs);
-    int phases = 0;
-    const auto outcome = run.run(DiskTable{}, {[&](const DiskTable&) {
-                                                   if (++phases == 2) {
-                                                       run.cancel();
-                                                   }
-                                               },
-                                               {}});
-    EXPECT_EQ(outcome.status, DiskBenchmark::Status::cancelled);
-    EXPECT_EQ(phases, 2);
-    EXPECT_FALSE(outcome.scores.has_value());
-    EXPECT_TRUE(outcome.table.write[1].isEmpty());
+    CancelToken cancel;
+    DiskBenchmark run(home.path(QStringLiteral(".TRVK")), test::smallDiskPlan(), fs, cancel);
+    PhaseWatch watch;
+    watch.onPhase = [&](int phases) {
+        if (phases == 2) {
+            cancel.cancel();
+        }
+    };
+    const RunOutcome outcome = run.run(DiskTable{}, watch);
+    EXPECT_EQ(outcome.status, RunStatus::cancelled);
+    EXPECT_EQ(watch.phases, 2);
+    EXPECT_FALSE(outcome.disk.has_value());
+    EXPECT_TRUE(watch.last.write[1].isEmpty());
 }
 
 TEST(DiskBenchmarkRun, RefusesAWorkFolderThatIsASymbolicLink) {
@@ -133,18 +155,22 @@ TEST(DiskBenchmarkRun, RefusesAWorkFolderThatIsASymbolicLink) {
     QDir().mkpath(target);
     ASSERT_TRUE(QFile::link(target, home.path(QStringLiteral(".TRVK"))));
     LinuxFileSystemInfo fs;
-    DiskBenchmark run(home.path(QStringLiteral(".TRVK")), test::smallDiskPlan(), fs);
-    const auto outcome = run.run(DiskTable{}, {});
-    EXPECT_EQ(outcome.status, DiskBenchmark::Status::failed);
+    const CancelToken cancel;
+    DiskBenchmark run(home.path(QStringLiteral(".TRVK")), test::smallDiskPlan(), fs, cancel);
+    PhaseWatch watch;
+    const RunOutcome outcome = run.run(DiskTable{}, watch);
+    EXPECT_EQ(outcome.status, RunStatus::failed);
     EXPECT_TRUE(QDir(target).isEmpty());
 }
 
 TEST(DiskBenchmarkRun, RefusesToStartWithoutRoomForItsFiles) {
     test::TempTree home;
     FixedFreeSpace fs(1024 * 1024);
-    DiskBenchmark run(home.path(QStringLiteral(".TRVK")), test::smallDiskPlan(), fs);
-    const auto outcome = run.run(DiskTable{}, {});
-    EXPECT_EQ(outcome.status, DiskBenchmark::Status::failed);
+    const CancelToken cancel;
+    DiskBenchmark run(home.path(QStringLiteral(".TRVK")), test::smallDiskPlan(), fs, cancel);
+    PhaseWatch watch;
+    const RunOutcome outcome = run.run(DiskTable{}, watch);
+    EXPECT_EQ(outcome.status, RunStatus::failed);
     EXPECT_TRUE(outcome.reason.contains(QStringLiteral("not enough free space")));
     EXPECT_FALSE(QFileInfo::exists(home.path(QStringLiteral(".TRVK/temp.$$$test"))));
 }

@@ -158,9 +158,9 @@ TEST(DiskRun, FillsTheTablePhaseByPhaseStoresTheKeysAndRemovesTheWorkFolder) {
     stored.read = store.hddReadInfo();
     const auto scores = scoreDiskTable(stored);
     ASSERT_TRUE(scores);
-    EXPECT_EQ(scores->total, disk.totalScore);
-    EXPECT_EQ(scores->read, disk.readScore);
-    EXPECT_EQ(scores->write, disk.writeScore);
+    EXPECT_EQ(scores->totalScore, disk.totalScore);
+    EXPECT_EQ(scores->readScore, disk.readScore);
+    EXPECT_EQ(scores->writeScore, disk.writeScore);
 
     EXPECT_FALSE(QFileInfo::exists(workFolder(bundle)));
 }

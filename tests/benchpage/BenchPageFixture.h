@@ -16,6 +16,7 @@
 #include "bench/ui/TestResultView.h"
 #include "bench/ui/TestViewController.h"
 #include "platform/Services.h"
+#include "platform/linux/LinuxFileSystemInfo.h"
 #include "support/BenchFixtures.h"
 #include "support/EventWait.h"
 #include "support/Fixtures.h"
@@ -204,6 +205,7 @@ protected:
         : defaults(bundle.defaults) {
         services.bundlePath = bundle.bundlePath();
         services.defaults = &defaults;
+        services.fileSystemInfo = std::make_shared<LinuxFileSystemInfo>();
     }
 
     void TearDown() override {

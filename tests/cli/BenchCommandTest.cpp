@@ -1,6 +1,7 @@
 #include "cli/BenchCommand.h"
 #include "bench/ScoreStore.h"
 #include "cli/Command.h"
+#include "platform/linux/LinuxFileSystemInfo.h"
 #include "support/BenchFixtures.h"
 #include "support/LoopbackHttpServer.h"
 #include "util/UserDefaults.h"
@@ -68,6 +69,7 @@ struct BenchSetup {
     BenchSetup() {
         services.bundlePath = bundle.bundlePath();
         services.defaults = &bundle.defaults;
+        services.fileSystemInfo = std::make_shared<LinuxFileSystemInfo>();
     }
     // The disk run with the small plan in the bundle's home.
     int run(const QStringList& args, QString& out, QString& err) {

@@ -1,5 +1,7 @@
 #include "support/BenchFixtures.h"
 
+#include "platform/linux/LinuxFileSystemInfo.h"
+
 #include <QDir>
 
 namespace tarvik::test {
@@ -22,7 +24,7 @@ QString TestBundle::homePath() const {
 }
 
 RunEnvironment TestBundle::environment() {
-    return RunEnvironment{bundlePath(), &defaults, nullptr, homePath(), nullptr};
+    return RunEnvironment{bundlePath(), &defaults, nullptr, homePath(), std::make_shared<LinuxFileSystemInfo>()};
 }
 
 QByteArray sevenZipScript(const QStringList& reports) {

@@ -1,7 +1,15 @@
-// The test main of every test executable: widgets need a QApplication; tests run on the
-// offscreen platform unless told otherwise.
-#include <QApplication>
+// The test main of every test executable: widgets need a QApplication, core code a
+// QCoreApplication (TARVIK_TEST_WIDGETS chooses); tests run on the offscreen platform unless told
+// otherwise.
 #include <QTemporaryDir>
+
+#ifdef TARVIK_TEST_WIDGETS
+#include <QApplication>
+using TestApplication = QApplication;
+#else
+#include <QCoreApplication>
+using TestApplication = QCoreApplication;
+#endif
 
 #include <gtest/gtest.h>
 
@@ -17,6 +25,6 @@ int main(int argc, char** argv) {
     QTemporaryDir data;
     qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
     ::testing::InitGoogleTest(&argc, argv);
-    QApplication app(argc, argv);
+    TestApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

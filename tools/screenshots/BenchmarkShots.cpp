@@ -67,6 +67,7 @@ public:
         m_defaults = std::make_unique<UserDefaults>(m_dir.filePath(QStringLiteral("defaults.json")));
         m_services.bundlePath = m_dir.filePath(QStringLiteral("Tarvik.app"));
         m_services.defaults = m_defaults.get();
+        m_services.fileSystemInfo = platformFileSystemInfo();
     }
     ~Scene() {
         if (page() != nullptr) {

@@ -150,7 +150,13 @@ RankController::RankController(QWidget* parent, RankPageOptions options)
     m_releaseTimer->setInterval(m_options.releaseDelay);
     connect(m_releaseTimer, &QTimer::timeout, this, &RankController::releaseView);
 
-    connect(m_process, &RankViewProcess::ready, this, [this] { m_viewReady = true; });
+    connect(m_process, &RankViewProcess::ready, this, [this] {
+        m_viewReady = true;
+        // The time-out is the server's: it counts from the moment the view could ask.
+        if (m_loadTimer->isActive()) {
+            m_loadTimer->start();
+        }
+    });
     connect(m_process, &RankViewProcess::loadProgressed, this, [this] {
         if (m_loadTimer->isActive()) {
             m_loadTimer->start();
