@@ -11,8 +11,8 @@
 #include "api/BodySignature.h"
 #include "api/Common.h"
 #include "api/DeviceKey.h"
+#include "server/ScoreDatabase.h"
 #include "server/ScoringServer.h"
-#include "server/SqliteStore.h"
 
 #include <QCryptographicHash>
 #include <QTemporaryDir>
@@ -170,7 +170,7 @@ int main(int argc, char** argv) {
 
     QTemporaryDir dir;
     QString error;
-    auto store = server::SqliteStore::open(dir.path() + QStringLiteral("/scores.sqlite"), &error);
+    auto store = server::openScoreDatabase(dir.path() + QStringLiteral("/scores.sqlite"), &error);
     if (!store) {
         std::fprintf(stderr, "cannot open the store: %s\n", qPrintable(error));
         return 1;

@@ -12,11 +12,10 @@
 #include "state/ui/SystemStateViewController.h"
 #include "support/EventWait.h"
 #include "support/SMCFakes.h"
-#include "widgets/BaseTableView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTableWidget>
+#include <QTableView>
 
 #include <algorithm>
 #include <cstdio>
@@ -99,11 +98,9 @@ int main(int argc, char** argv) {
         sum += ms;
     }
     int rows = 0;
-    for (const QTableWidget* table :
-         {static_cast<const QTableWidget*>(page.cpuTableView), static_cast<const QTableWidget*>(page.gpuTableView),
-          static_cast<const QTableWidget*>(page.hddTableView), static_cast<const QTableWidget*>(page.memTableView),
-          static_cast<const QTableWidget*>(page.smcTableView)}) {
-        rows += table->rowCount();
+    for (const QTableView* table :
+         {page.cpuTableView, page.gpuTableView, page.hddTableView, page.memTableView, page.smcTableView}) {
+        rows += table->model()->rowCount();
     }
     std::printf("state page tick, five tables with %d rows in all, %d ticks: median %.3f ms, mean %.3f ms, "
                 "slowest %.3f ms\n",

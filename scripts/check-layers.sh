@@ -6,7 +6,7 @@
 #   0 util       src/util
 #   1 smc        src/smc (the SMC protocol, its driver seam, the recorded driver)
 #   2 platform   src/platform, src/platform/linux
-#   3 cores      src/usage, src/overview, src/state, src/bench, src/api (their folders without ui/)
+#   3 cores      src/usage, src/overview, src/state, src/bench, src/history, src/api (their folders without ui/)
 #   4 widgets    src/widgets
 #   5 pages      src/*/ui
 #   6 app        src/app (the window frame, page factories, main)
@@ -28,8 +28,8 @@ layer_of() {
         util/*) echo 0 ;;
         smc/*) echo 1 ;;
         platform/*) echo 2 ;;
-        usage/ui/* | overview/ui/* | state/ui/* | bench/ui/* | api/ui/*) echo 5 ;;
-        usage/* | overview/* | state/* | bench/* | api/*) echo 3 ;;
+        usage/ui/* | overview/ui/* | state/ui/* | bench/ui/* | history/ui/* | api/ui/*) echo 5 ;;
+        usage/* | overview/* | state/* | bench/* | history/* | api/*) echo 3 ;;
         widgets/*) echo 4 ;;
         cli/* | server/*) echo 5 ;;
         app/*) echo 6 ;;

@@ -2,7 +2,7 @@
 # Builds the application and renders each page of the main window to PNG files, in the light and
 # the dark appearance, so that a person can look at them:
 #
-#   scripts/screenshots.sh [OUTDIR]      (default: build/screenshots)
+#   scripts/screenshots.sh [OUTDIR]      (default: build/screenshots; the English set in OUTDIR/en)
 #
 # Pages are drawn on Qt's offscreen platform (set SCREENSHOT_XVFB=1 to use a real X display
 # under xvfb-run instead). The dark set runs with a dark Fusion palette (tarvik-screenshots
@@ -51,5 +51,9 @@ empty_root="$(mktemp -d)"
     run --dark --out "$out/empty" 2> "$out/empty/dark.log"
 )
 rmdir "$empty_root"
+# The English translation, light and dark, in OUTDIR/en.
+mkdir -p "$out/en"
+run --lang en --out "$out/en" 2> "$out/en/light.log"
+run --lang en --dark --out "$out/en" 2> "$out/en/dark.log"
 grep -h "stand-in server" "$out"/light.log "$out"/dark.log | sort | uniq -c || true
 echo "screenshots in $out"

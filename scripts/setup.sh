@@ -20,6 +20,8 @@ packages=(
     dmidecode                                       # the reference the tests compare the memory-device reader with
     libcpp-httplib-dev libssl-dev                   # the scoring server and the tests' loopback peers
     libsqlite3-dev                                  # the scoring server's storage
+    libpq-dev                                       # the scoring server's PostgreSQL engine (libpq)
+    postgresql-15                                   # a throwaway cluster for the store tests on PostgreSQL (scripts/pg-cluster.sh)
     libsodium-dev                                   # Ed25519 device keys and whole-body request signatures
     libboost1.81-dev                                # Boost.Beast on Boost.Asio: the scoring server's event-driven HTTP
     7zip                                            # 7zz, run by the processor benchmark's adapter
@@ -28,6 +30,8 @@ packages=(
     fonts-noto-cjk                                  # the interface's Chinese text
     procps                                          # free, used when comparing usage figures
     python3                                         # the screenshot script's stand-in ranking server
+    desktop-file-utils appstream                    # CI validates the installed desktop entry and AppStream metadata
+    dpkg-dev                                        # dpkg-shlibdeps: the .deb's library dependencies (cpack -G DEB)
     fio                                             # bench/disk_vs_fio.sh: the reference for the disk benchmark's figures
 )
 

@@ -78,13 +78,13 @@ private:
 QString connectionText(ConnectionState::Reach reach) {
     switch (reach) {
     case ConnectionState::Reach::connected:
-        return QStringLiteral("已连接Tarvik数据中心");
+        return QCoreApplication::translate("Frame", "已连接Tarvik数据中心");
     case ConnectionState::Reach::notConnected:
-        return QStringLiteral("未连接Tarvik数据中心");
+        return QCoreApplication::translate("Frame", "未连接Tarvik数据中心");
     case ConnectionState::Reach::unknown:
         break;
     }
-    return QStringLiteral("正在连接Tarvik数据中心…");
+    return QCoreApplication::translate("Frame", "正在连接Tarvik数据中心…");
 }
 
 QString versionLabelText(const QString& shortVersion) {
@@ -95,8 +95,8 @@ QString versionLabelText(const QString& shortVersion) {
 MainViewController::MainViewController(MainSplitViewController* splitViewController, Services& services,
                                        PageFactories factories, QWidget* parent)
     : QWidget(parent)
-    , array({QStringLiteral("硬件检测"), QStringLiteral("性能跑分"), QStringLiteral("系统状态"),
-             QStringLiteral("排行榜")})
+    , array({QCoreApplication::translate("Frame", "硬件检测"), QCoreApplication::translate("Frame", "性能跑分"),
+             QCoreApplication::translate("Frame", "系统状态"), QCoreApplication::translate("Frame", "排行榜")})
     , imageArray({QStringLiteral("画板 163 副本 12"), QStringLiteral("画板 163 副本 8"),
                   QStringLiteral("画板 163 副本 9"), QStringLiteral("画板 163 副本 13")})
     , m_splitViewController(splitViewController)

@@ -29,10 +29,14 @@ StartOptions parseStartOptions(const QStringList& arguments) {
                                   QStringLiteral("Open the window on this page: ") +
                                       startPageNames().join(QStringLiteral(", ")) + u'.',
                                   QStringLiteral("name"), QStringLiteral("home"));
+    const QCommandLineOption lang(QStringLiteral("lang"),
+                                  QStringLiteral("The interface language: zh or en (default: from the locale)."),
+                                  QStringLiteral("zh|en"));
     parser.addOption(help);
     parser.addOption(version);
     parser.addOption(verbose);
     parser.addOption(page);
+    parser.addOption(lang);
 
     const auto fail = [&options](const QString& message) {
         options.exitStatus = 2;
@@ -63,6 +67,12 @@ StartOptions parseStartOptions(const QStringList& arguments) {
     if (options.page < 0) {
         return fail(QStringLiteral("unknown page '%1' (choose one of %2)")
                         .arg(pageName, startPageNames().join(QStringLiteral(", "))));
+    }
+    if (parser.isSet(lang)) {
+        options.language = parseLanguage(parser.value(lang));
+        if (!options.language) {
+            return fail(QStringLiteral("unknown language '%1' (zh or en)").arg(parser.value(lang)));
+        }
     }
     options.verbose = parser.isSet(verbose);
     return options;

@@ -1,5 +1,6 @@
 #include "app/TitleBarButtons.h"
 
+#include <QCoreApplication>
 #include <QEnterEvent>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -34,8 +35,9 @@ TitleBarButton::TitleBarButton(Kind kind, TitleBarHoverView* group)
     setCursor(Qt::ArrowCursor);
     static const char* const names[] = {"closeButton", "miniaturizeButton", "zoomButton"};
     setObjectName(QString::fromLatin1(names[static_cast<int>(kind)]));
-    static const char* const tips[] = {"关闭", "最小化", "缩放"};
-    setToolTip(QString::fromUtf8(tips[static_cast<int>(kind)]));
+    static const char* const tips[] = {QT_TRANSLATE_NOOP("Frame", "关闭"), QT_TRANSLATE_NOOP("Frame", "最小化"),
+                                       QT_TRANSLATE_NOOP("Frame", "缩放")};
+    setToolTip(QCoreApplication::translate("Frame", tips[static_cast<int>(kind)]));
 }
 
 bool TitleBarButton::showsSymbol() const {

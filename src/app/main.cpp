@@ -3,8 +3,10 @@
 #include "app/MainWindow.h"
 #include "app/StartOptions.h"
 #include "bench/WorkFolder.h"
+#include "history/ConditionsRecorder.h"
 #include "platform/Services.h"
 #include "util/Dispatch.h"
+#include "util/Language.h"
 #include "util/Logging.h"
 #include "widgets/Fonts.h"
 
@@ -38,6 +40,10 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarvik"));
     QApplication::setApplicationVersion(QStringLiteral(TARVIK_VERSION));
+    // Ties the window to the installed desktop entry (its icon and name in docks and switchers).
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.tarvik.Tarvik"));
+    tarvik::installLanguage(options.language ? *options.language : tarvik::languageFromEnvironment());
+
     tarvik::applyApplicationFont();
     // A disk benchmark of a run that was killed may have left its work folder, gigabytes of it.
     tarvik::runInBackground([] { tarvik::WorkFolder::removeLeftover(QDir::homePath()); });
@@ -47,6 +53,11 @@ int main(int argc, char* argv[]) {
     delegate.applicationDidFinishLaunching();
 
     tarvik::Services services = tarvik::platformServices();
+    services.runWatcher = [](bool strict) {
+        tarvik::ConditionsRecorderOptions options;
+        options.strict = strict;
+        return tarvik::ConditionsRecorder::forPlatform(options);
+    };
     tarvik::MainWindow window(services);
     window.showPage(options.page);
     window.show();

@@ -4,9 +4,49 @@
 #include "bench/CpuBenchmark.h"
 #include "bench/DiskRun.h"
 #include "bench/MemoryBenchmark.h"
+#include "bench/RunWatcher.h"
 #include "bench/WorkFolder.h"
 
 namespace tarvik {
+
+namespace {
+
+// Passes a run's reports on to the page or CLI, letting its watch see the log lines and assess
+// the outcome first.
+class WatchedObserver final : public BenchmarkObserver {
+public:
+    WatchedObserver(BenchmarkObserver& inner, RunWatch& watch)
+        : m_inner(inner)
+        , m_watch(watch) {}
+
+    void runStarted(BenchmarkKind kind) override { m_inner.runStarted(kind); }
+    void preFlightFinished(BenchmarkKind kind, const QStringList& warnings) override {
+        m_inner.preFlightFinished(kind, warnings);
+    }
+    void stageStarted(const ProgressStage& stage) override { m_inner.stageStarted(stage); }
+    void diskTableUpdated(const DiskTable& table) override { m_inner.diskTableUpdated(table); }
+    void runFinished(const RunOutcome& outcome) override {
+        m_outcome = outcome;
+        m_watch.finish(*m_outcome);
+        m_inner.runFinished(*m_outcome);
+    }
+    void allTestStepStarted(RunId run, BenchmarkKind kind) override { m_inner.allTestStepStarted(run, kind); }
+    void allTestFinished(RunId run, RunStatus status, const QString& reason) override {
+        m_inner.allTestFinished(run, status, reason);
+    }
+    void logged(const QString& line) override {
+        m_watch.logged(line);
+        m_inner.logged(line);
+    }
+    const std::optional<RunOutcome>& outcome() const { return m_outcome; }
+
+private:
+    BenchmarkObserver& m_inner;
+    RunWatch& m_watch;
+    std::optional<RunOutcome> m_outcome;
+};
+
+} // namespace
 
 BenchmarkController::BenchmarkController(RunEnvironment environment, BenchmarkObserver& observer)
     : m_environment(std::move(environment))
@@ -169,6 +209,20 @@ RunOutcome BenchmarkController::runOne(BenchmarkKind kind, quint64 generation) {
         m_observer.runFinished(outcome);
         return outcome;
     }
+    std::unique_ptr<RunWatch> watch;
+    if (m_environment.watcher && !isGenerationCancelled(generation)) {
+        watch = m_environment.watcher->begin(kind, m_environment.homePath, m_observer,
+                                             [this, generation] { return isGenerationCancelled(generation); });
+    }
+    if (watch && !watch->refusal().isEmpty()) {
+        RunOutcome outcome;
+        outcome.kind = kind;
+        outcome.status = RunStatus::failed;
+        outcome.reason = benchmarkTitle(kind) + QStringLiteral(" benchmark not started: ") + watch->refusal();
+        m_observer.logged(outcome.reason);
+        m_observer.runFinished(outcome);
+        return outcome;
+    }
     {
         std::lock_guard lock(m_mutex);
         m_current = run;
@@ -176,7 +230,16 @@ RunOutcome BenchmarkController::runOne(BenchmarkKind kind, quint64 generation) {
     if (isGenerationCancelled(generation)) {
         run->cancel();
     }
-    const RunOutcome outcome = run->run(m_observer, generation);
+    RunOutcome outcome;
+    if (watch) {
+        WatchedObserver watched(m_observer, *watch);
+        outcome = run->run(watched, generation);
+        if (watched.outcome()) {
+            outcome = *watched.outcome();
+        }
+    } else {
+        outcome = run->run(m_observer, generation);
+    }
     {
         std::lock_guard lock(m_mutex);
         m_current.reset();

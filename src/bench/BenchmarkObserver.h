@@ -15,6 +15,11 @@ public:
 
     // A run began (the panel enters its testing state).
     virtual void runStarted(BenchmarkKind kind) { Q_UNUSED(kind) }
+    // The conditions before a run were measured: `warnings` names what is poor (empty: all good).
+    virtual void preFlightFinished(BenchmarkKind kind, const QStringList& warnings) {
+        Q_UNUSED(kind)
+        Q_UNUSED(warnings)
+    }
     // A progress stage began; the previous stage of the same run, if any, is over.
     virtual void stageStarted(const ProgressStage& stage) { Q_UNUSED(stage) }
     // A disk run finished a phase: `table` holds the disk table's texts as they now stand (the

@@ -19,6 +19,7 @@ namespace tarvik {
 class BlockOperation;
 class FileSystemInfoSource;
 class OperationQueue;
+class RunWatcher;
 class UserDefaults;
 
 // What a run works with.
@@ -34,6 +35,8 @@ struct RunEnvironment {
     QString homePath;
     // The free-space figures the disk run checks before it writes (the disk run fails without).
     std::shared_ptr<FileSystemInfoSource> fileSystemInfo;
+    // Records the conditions, grade and history of each run; none when not given.
+    std::shared_ptr<RunWatcher> watcher;
 };
 
 // One benchmark run: a core object that executes on a background thread, reports its progress

@@ -1,6 +1,7 @@
 #include "bench/BenchmarkTexts.h"
 
 #include <algorithm>
+#include <QCoreApplication>
 
 namespace tarvik {
 
@@ -34,15 +35,15 @@ QString benchmarkStepName(BenchmarkKind kind, int step) {
     }
     switch (kind) {
     case BenchmarkKind::cpu: {
-        static const char* const names[kCpuRunSteps] = {"AES 单线程", "AES 多线程", "LZMA 单线程", "LZMA 多线程"};
-        return QString::fromUtf8(names[step - 1]);
+        static const char* const names[kCpuRunSteps] = {QT_TRANSLATE_NOOP("Bench", "AES 单线程"), QT_TRANSLATE_NOOP("Bench", "AES 多线程"), QT_TRANSLATE_NOOP("Bench", "LZMA 单线程"), QT_TRANSLATE_NOOP("Bench", "LZMA 多线程")};
+        return QCoreApplication::translate("Bench", names[step - 1]);
     }
     case BenchmarkKind::memory:
-        return step == 1 ? QStringLiteral("内存读取") : QStringLiteral("内存写入");
+        return step == 1 ? QCoreApplication::translate("Bench", "内存读取") : QCoreApplication::translate("Bench", "内存写入");
     case BenchmarkKind::disk: {
         // The disk run writes and then reads each row of its table.
-        const QString row = diskTableRowNames().value((step - 1) / 2);
-        return row + u' ' + (step % 2 == 1 ? QStringLiteral("写入") : QStringLiteral("读取"));
+        const QString row = QCoreApplication::translate("Bench", diskTableRowNames().value((step - 1) / 2).toUtf8().constData());
+        return row + u' ' + (step % 2 == 1 ? QCoreApplication::translate("Bench", "写入") : QCoreApplication::translate("Bench", "读取"));
     }
     }
     return QString();
@@ -62,50 +63,54 @@ QString elapsedText(qint64 seconds) {
                                           .arg(minutes, 2, 10, QLatin1Char('0'))
                                           .arg(seconds % 60, 2, 10, QLatin1Char('0'))
                                     : QStringLiteral("%1:%2").arg(minutes).arg(seconds % 60, 2, 10, QLatin1Char('0'));
-    return QStringLiteral("已用时 ") + clock;
+    return QCoreApplication::translate("Bench", "已用时 %1").arg(clock);
 }
 
+// The row names stay the source texts (the CLI's JSON carries them); shown through
+// QCoreApplication::translate("Bench", name).
 QStringList diskTableRowNames() {
-    return {QStringLiteral("连续读写"), QStringLiteral("4K小文件"), QStringLiteral("4K64线程"),
-            QStringLiteral("访问时间")};
+    return {QString::fromUtf8(QT_TRANSLATE_NOOP("Bench", "连续读写")),
+            QString::fromUtf8(QT_TRANSLATE_NOOP("Bench", "4K小文件")),
+            QString::fromUtf8(QT_TRANSLATE_NOOP("Bench", "4K64线程")),
+            QString::fromUtf8(QT_TRANSLATE_NOOP("Bench", "访问时间"))};
 }
 
 QString diskWriteColumnTitle() {
-    return QStringLiteral("写入");
+    return QCoreApplication::translate("Bench", "写入");
 }
 
 QString diskReadColumnTitle() {
-    return QStringLiteral("读取");
+    return QCoreApplication::translate("Bench", "读取");
 }
 
 namespace ScoreCaptions {
 
 QString cpuTotal() {
-    return QStringLiteral("CPU成绩：");
+    return QCoreApplication::translate("Bench", "CPU成绩：");
 }
 
 QString cpuSingleCore() {
-    return QStringLiteral("单核成绩：");
+    return QCoreApplication::translate("Bench", "单核成绩：");
 }
 
 QString memoryScore() {
-    return QStringLiteral("内存成绩：");
+    return QCoreApplication::translate("Bench", "内存成绩：");
 }
 
 QString memorySpeed() {
-    return QStringLiteral("内存频率：");
+    return QCoreApplication::translate("Bench", "内存频率：");
 }
 
 QString diskTotal() {
-    return QStringLiteral("综合成绩：");
+    return QCoreApplication::translate("Bench", "综合成绩：");
 }
 
 QString diskWrite() {
-    return QStringLiteral("写入成绩：");
+    return QCoreApplication::translate("Bench", "写入成绩：");
 }
 
 QString diskRead() {
-    return QStringLiteral("读取成绩：");
+    return QCoreApplication::translate("Bench", "读取成绩：");
 }
 
 } // namespace ScoreCaptions

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bench/RequestTimings.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -73,12 +75,25 @@ struct DiskResult {
     double write4k64Score = 0;
     QStringList writeInfo; // four texts: sequential, 4K, 4K64, access time
     QStringList readInfo;
+    DiskRequestFigures requests;
 };
 
 enum class RunStatus {
     completed, // scores stored; the result is shown and uploaded
     cancelled, // nothing stored, uploaded or shown
     failed,    // a tool or I/O gave no figure: nothing stored, uploaded or shown
+};
+
+// What the run conditions made of a completed run: its grade with the reasons, the poor
+// conditions found before it, the change against the previous valid run of the same kind, and
+// where the history keeps it.
+struct RunAssessment {
+    QString grade; // "valid", "degraded" or "invalid"
+    QStringList reasons;
+    QStringList warnings;
+    std::optional<double> changePercent;
+    qint64 historyId = 0; // 0 when the history could not keep it
+    QString conditions;   // a short summary of the conditions
 };
 
 // How a run ended. Exactly one result is present when the run completed; `reason` is the log line
@@ -91,6 +106,7 @@ struct RunOutcome {
     std::optional<CpuResult> cpu;
     std::optional<MemoryResult> memory;
     std::optional<DiskResult> disk;
+    std::optional<RunAssessment> assessment;
 };
 
 } // namespace tarvik

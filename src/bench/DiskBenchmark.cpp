@@ -12,6 +12,7 @@
 #include <QRandomGenerator>
 #include <QThreadPool>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -37,6 +38,10 @@ std::optional<double> lastNumber(const QString& text) {
         return std::nullopt;
     }
     return value;
+}
+
+double microsecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
 }
 
 std::optional<qint64> truncatedScore(double value) {
@@ -193,6 +198,11 @@ RunOutcome DiskBenchmark::run(DiskTable table, BenchmarkObserver& observer) {
         outcome.reason = QStringLiteral("the phases gave no six figures to score");
         return outcome;
     }
+    outcome.disk->requests = m_requests;
+    outcome.disk->requests.write4k = latencyPercentiles(m_write4k.values());
+    outcome.disk->requests.read4k = latencyPercentiles(m_read4k.values());
+    outcome.disk->requests.write4k64 = latencyPercentiles(m_write4k64.values());
+    outcome.disk->requests.read4k64 = latencyPercentiles(m_read4k64.values());
     outcome.status = RunStatus::completed;
     observer.logged(QStringLiteral("%1 %2 %3")
                         .arg(outcome.disk->readScore)
@@ -212,6 +222,10 @@ bool DiskBenchmark::sequentialWrite(DiskTable& table) {
         return false;
     }
     table.write[sequentialRow] = diskThroughputText(*seconds);
+    if (*seconds > 0) {
+        m_requests.sequentialWriteBytesPerSecond =
+            double(m_plan.sequentialChunkBytes * m_plan.sequentialChunks) / *seconds;
+    }
     return true;
 }
 
@@ -252,6 +266,10 @@ bool DiskBenchmark::sequentialRead(DiskTable& table) {
     std::memcpy(buffer.data(), head->constData(), static_cast<size_t>(head->size()));
     stopwatch.stop();
     table.read[sequentialRow] = diskThroughputText(stopwatch.elapseTimeInterval());
+    if (stopwatch.elapseTimeInterval() > 0) {
+        m_requests.sequentialReadBytesPerSecond =
+            double(QFileInfo(sequentialFile()).size()) / stopwatch.elapseTimeInterval();
+    }
     return true;
 }
 
@@ -271,16 +289,21 @@ bool DiskBenchmark::randomWrite(DiskTable& table) {
     }
     const QByteArray text = Common::randomString(kDiskBlockBytes)->toLatin1();
     QRandomGenerator* random = QRandomGenerator::system();
+    std::vector<double> requests;
+    requests.reserve(static_cast<size_t>(std::max(0, m_plan.randomWrites)));
     for (int i = 0; i < m_plan.randomWrites; ++i) {
         if (isCancelled()) {
             return false;
         }
         const qint64 offset = qint64(random->generate() % m_plan.randomWriteSlots) * kDiskBlockBytes;
+        const auto start = std::chrono::steady_clock::now();
         if (!diskio::writeStep(path, offset, text.constData(), text.size(), &error)) {
             return fail(error);
         }
+        requests.push_back(microsecondsSince(start));
     }
     stopwatch.stop();
+    m_write4k.add(requests);
     table.write[randomRow] = diskThroughputText(stopwatch.elapseTimeInterval());
     return true;
 }
@@ -298,15 +321,20 @@ bool DiskBenchmark::randomRead(DiskTable& table) {
         return fail(QStringLiteral("%1 is shorter than the reads need").arg(randomFile()));
     }
     QRandomGenerator* random = QRandomGenerator::system();
+    std::vector<double> requests;
+    requests.reserve(static_cast<size_t>(std::max(0, m_plan.randomReads)));
     for (int i = 0; i < m_plan.randomReads; ++i) {
         if (isCancelled()) {
             return false;
         }
         const qint64 offset = qint64(random->generate() % m_plan.randomReadSlots) * kDiskBlockBytes;
+        const auto start = std::chrono::steady_clock::now();
         QByteArray block(kDiskBlockBytes, Qt::Uninitialized);
         std::memcpy(block.data(), data + offset, kDiskBlockBytes);
+        requests.push_back(microsecondsSince(start));
     }
     stopwatch.stop();
+    m_read4k.add(requests);
     table.read[randomRow] = diskThroughputText(stopwatch.elapseTimeInterval());
     return true;
 }
@@ -350,11 +378,16 @@ bool DiskBenchmark::workersWrite(DiskTable& table) {
         bool ok = diskio::writeStep(path, 0, zeros.constData(), zeros.size(), error);
         const QByteArray text = Common::randomString(kDiskBlockBytes)->toLatin1();
         QRandomGenerator* random = QRandomGenerator::system();
+        std::vector<double> requests;
+        requests.reserve(static_cast<size_t>(std::max(0, m_plan.workerWrites)));
         for (int i = 0; ok && i < m_plan.workerWrites && !isCancelled(); ++i) {
             const qint64 offset = qint64(random->generate() % m_plan.workerSlots) * kDiskBlockBytes;
+            const auto start = std::chrono::steady_clock::now();
             ok = diskio::writeStep(path, offset, text.constData(), text.size(), error);
+            requests.push_back(microsecondsSince(start));
         }
         stopwatch.stop();
+        m_write4k64.add(requests);
         return ok;
     });
     if (!seconds) {
@@ -368,10 +401,13 @@ bool DiskBenchmark::workersWrite(DiskTable& table) {
 // cache, as many reads as its writer made writes: 64 queues of random reads against the device.
 bool DiskBenchmark::workersRead(DiskTable& table) {
     const auto seconds = averageWorkerSeconds([this](int index, Stopwatch& stopwatch, QString* error) {
+        std::vector<double> requests;
+        requests.reserve(static_cast<size_t>(std::max(0, m_plan.workerReads)));
         stopwatch.start();
         const bool ok = diskio::readRandomBlocksUncached(workerFile(index), m_plan.workerReads, m_plan.workerSlots,
-                                                         kDiskBlockBytes, error);
+                                                         kDiskBlockBytes, error, &requests);
         stopwatch.stop();
+        m_read4k64.add(requests);
         return ok;
     });
     if (!seconds) {

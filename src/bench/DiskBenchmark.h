@@ -3,6 +3,7 @@
 #include "bench/BenchmarkObserver.h"
 #include "bench/BenchmarkTypes.h"
 #include "bench/CancelToken.h"
+#include "bench/RequestTimings.h"
 #include "platform/FileSystemInfo.h"
 
 #include <QString>
@@ -96,6 +97,11 @@ private:
     FileSystemInfoSource& m_fileSystem;
     const CancelToken& m_cancel;
     QString m_failure;
+    RequestTimings m_write4k;
+    RequestTimings m_read4k;
+    RequestTimings m_write4k64;
+    RequestTimings m_read4k64;
+    DiskRequestFigures m_requests;
 };
 
 } // namespace tarvik

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -150,8 +151,7 @@ bool WholeFileBuffer::reserve(qint64 size, QString* error) {
     return true;
 }
 
-std::optional<QByteArray> readUncached(const QString& path, qint64 keepBytes, WholeFileBuffer& buffer,
-                                       QString* error) {
+std::optional<QByteArray> readUncached(const QString& path, qint64 keepBytes, WholeFileBuffer& buffer, QString* error) {
     bool direct = false;
     Fd fd(openUncached(path, &direct));
     if (fd.get() < 0) {
@@ -190,7 +190,8 @@ std::optional<QByteArray> readUncached(const QString& path, qint64 keepBytes, Wh
     return QByteArray(buffer.data(), static_cast<qsizetype>(std::min(keepBytes, size)));
 }
 
-bool readRandomBlocksUncached(const QString& path, int count, quint32 slotCount, qint64 blockSize, QString* error) {
+bool readRandomBlocksUncached(const QString& path, int count, quint32 slotCount, qint64 blockSize, QString* error,
+                              std::vector<double>* requestMicroseconds) {
     bool direct = false;
     Fd fd(openUncached(path, &direct));
     if (fd.get() < 0) {
@@ -206,9 +207,14 @@ bool readRandomBlocksUncached(const QString& path, int count, quint32 slotCount,
     for (int i = 0; i < count; ++i) {
         const qint64 offset = static_cast<qint64>(random->generate() % slotCount) * blockSize;
         ssize_t n;
+        const auto start = std::chrono::steady_clock::now();
         do {
             n = ::pread(fd.get(), block.get(), static_cast<size_t>(blockSize), offset);
         } while (n < 0 && errno == EINTR);
+        if (requestMicroseconds != nullptr) {
+            requestMicroseconds->push_back(
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        }
         if (n != blockSize) {
             *error = n < 0 ? describe("cannot read", path) : QStringLiteral("short read of %1").arg(path);
             return false;

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace tarvik::diskio {
 
@@ -40,11 +41,12 @@ private:
 // Reads the whole file into `buffer` past the page cache (direct I/O; where the file system
 // refuses direct I/O, the file's cached pages are dropped first), growing the buffer if the file
 // does not fit, and returns its first `keepBytes` bytes. Nothing on failure.
-std::optional<QByteArray> readUncached(const QString& path, qint64 keepBytes, WholeFileBuffer& buffer,
-                                       QString* error);
+std::optional<QByteArray> readUncached(const QString& path, qint64 keepBytes, WholeFileBuffer& buffer, QString* error);
 
 // Reads `count` blocks of `blockSize` bytes at random block-aligned offsets within the first
-// `slotCount` blocks of the file, past the page cache. False on failure.
-bool readRandomBlocksUncached(const QString& path, int count, quint32 slotCount, qint64 blockSize, QString* error);
+// `slotCount` blocks of the file, past the page cache. False on failure. Each read's time in
+// microseconds is appended to `requestMicroseconds` when given.
+bool readRandomBlocksUncached(const QString& path, int count, quint32 slotCount, qint64 blockSize, QString* error,
+                              std::vector<double>* requestMicroseconds = nullptr);
 
 } // namespace tarvik::diskio

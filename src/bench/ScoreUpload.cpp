@@ -28,11 +28,14 @@ void addCheckFigures(Parameters& parameters, const RunOutcome& outcome, const Us
 
 } // namespace
 
-std::optional<Parameters> scoreUploadParameters(const RunOutcome& outcome, const UserDefaults& defaults,
-                                                const RequestStamp& stamp, const SigningKeys& signing) {
-    if (outcome.status != RunStatus::completed) {
-        return std::nullopt;
-    }
+namespace {
+
+// The conditions summary is short by design; a bound keeps a long kernel or device name from
+// growing the upload.
+constexpr qsizetype kConditionsMaxLength = 200;
+
+std::optional<Parameters> specifiedParameters(const RunOutcome& outcome, const UserDefaults& defaults,
+                                              const RequestStamp& stamp, const SigningKeys& signing) {
     switch (outcome.kind) {
     case BenchmarkKind::cpu:
         if (outcome.cpu) {
@@ -57,6 +60,22 @@ std::optional<Parameters> scoreUploadParameters(const RunOutcome& outcome, const
         break;
     }
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<Parameters> scoreUploadParameters(const RunOutcome& outcome, const UserDefaults& defaults,
+                                                const RequestStamp& stamp, const SigningKeys& signing) {
+    if (outcome.status != RunStatus::completed) {
+        return std::nullopt;
+    }
+    std::optional<Parameters> parameters = specifiedParameters(outcome, defaults, stamp, signing);
+    // The run's grade and conditions ride along, outside the specified signature.
+    if (parameters && outcome.assessment) {
+        parameters->insert(QStringLiteral("grade"), outcome.assessment->grade);
+        parameters->insert(QStringLiteral("conditions"), outcome.assessment->conditions.left(kConditionsMaxLength));
+    }
+    return parameters;
 }
 
 bool sendScoreUpload(const RunOutcome& outcome, const UserDefaults& defaults, MDRequest::SuccessHandler success,

@@ -13,7 +13,8 @@ class UserDefaults;
 // The score upload that follows a completed run: the CPU upload after a CPU run, the memory
 // upload after a memory run, and after a disk run (alone or ending the all-test run) the all-test
 // upload of the stored CPU, graphics, memory and disk totals. Nothing for a run that did not
-// complete: a cancelled or failed run uploads nothing.
+// complete: a cancelled or failed run uploads nothing. A graded run adds "grade" and "conditions"
+// (a short summary) beside the specified fields, which keep their values and signature.
 std::optional<Parameters> scoreUploadParameters(const RunOutcome& outcome, const UserDefaults& defaults,
                                                 const RequestStamp& stamp,
                                                 const SigningKeys& signing = SigningKeys::fromEnvironment());

@@ -4,16 +4,20 @@
 #include "bench/BenchmarkController.h"
 #include "bench/BenchmarkTexts.h"
 #include "bench/DiskRun.h"
+#include "bench/RunWatcher.h"
 #include "bench/ScoreUpload.h"
 #include "cli/BenchOutput.h"
 #include "cli/Options.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <mutex>
 #include <optional>
@@ -205,6 +209,48 @@ void uploadAndWait(const RunOutcome& outcome, const UserDefaults& defaults, QTex
     err.flush();
 }
 
+// Median, spread ((max - min) / median) and first-to-last change of the repeated runs' headline
+// scores: a burst that a hot or power-limited machine cannot sustain shows as a falling change.
+struct RepeatSummary {
+    std::vector<double> scores;
+    double median = 0;
+    double spreadPercent = 0;
+    double firstToLastPercent = 0;
+};
+
+double headline(const RunOutcome& outcome) {
+    if (outcome.cpu) {
+        return outcome.cpu->multiCoreScore;
+    }
+    if (outcome.memory) {
+        return double(outcome.memory->score);
+    }
+    return outcome.disk ? double(outcome.disk->totalScore) : 0.0;
+}
+
+std::optional<RepeatSummary> summarise(const std::vector<RunOutcome>& outcomes) {
+    RepeatSummary summary;
+    for (const RunOutcome& outcome : outcomes) {
+        if (outcome.status == RunStatus::completed) {
+            summary.scores.push_back(headline(outcome));
+        }
+    }
+    if (summary.scores.empty()) {
+        return std::nullopt;
+    }
+    std::vector<double> sorted = summary.scores;
+    std::sort(sorted.begin(), sorted.end());
+    const size_t n = sorted.size();
+    summary.median = n % 2 == 1 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2.0;
+    if (summary.median > 0) {
+        summary.spreadPercent = (sorted.back() - sorted.front()) / summary.median * 100.0;
+    }
+    if (summary.scores.front() > 0) {
+        summary.firstToLastPercent = (summary.scores.back() / summary.scores.front() - 1.0) * 100.0;
+    }
+    return summary;
+}
+
 int exitStatus(RunStatus status) {
     switch (status) {
     case RunStatus::completed:
@@ -228,7 +274,7 @@ QString BenchCommand::summary() const {
 }
 
 QString BenchCommand::usage() const {
-    return QStringLiteral("Usage: tarvik-cli bench cpu|memory|disk|all [--json] [--no-upload]\n"
+    return QStringLiteral("Usage: tarvik-cli bench cpu|memory|disk|all [--json] [--no-upload] [--strict] [--repeat N]\n"
                           "  cpu      the four 7z phases (about ten minutes)\n"
                           "  memory   memory_profiler read and write\n"
                           "  disk     the eight disk phases in ~/.TRVK/ (needs about 3.2 GB free; minutes)\n"
@@ -237,7 +283,13 @@ QString BenchCommand::usage() const {
                           "  score upload and prints the scores; the progress bar and the server's\n"
                           "  answers go to the error stream. --json prints one JSON object (for disk\n"
                           "  and all with the disk table). --no-upload sends nothing to the scoring\n"
-                          "  server. Ctrl-C cancels the running benchmark, which then stores nothing.");
+                          "  server. Ctrl-C cancels the running benchmark, which then stores nothing.\n"
+                          "  Each run first measures the conditions for 3 s (other processes' load, power,\n"
+                          "  clocks, swap); the result is graded valid, degraded or invalid with its\n"
+                          "  reasons, compared with the previous valid run and kept in the run history\n"
+                          "  (tarvik-cli history). --strict refuses to start when the conditions are poor.\n"
+                          "  --repeat N runs one benchmark N times back to back and prints the median,\n"
+                          "  the spread and the first-to-last change.");
 }
 
 int BenchCommand::execute(const QStringList& arguments, Services& services, QTextStream& out, QTextStream& err) {
@@ -247,22 +299,43 @@ int BenchCommand::execute(const QStringList& arguments, Services& services, QTex
         err << usage() << '\n';
         return 2;
     }
-    const auto flags = acceptFlags(name(), arguments.mid(1), {"--json", "--no-upload"}, err);
+    QStringList rest = arguments.mid(1);
+    int repeat = 1;
+    const qsizetype repeatAt = rest.indexOf(QStringLiteral("--repeat"));
+    if (repeatAt >= 0) {
+        bool ok = false;
+        repeat = rest.value(repeatAt + 1).toInt(&ok);
+        if (!ok || repeat < 1 || repeat > 100) {
+            err << "tarvik-cli bench: --repeat needs a count from 1 to 100\n";
+            return 2;
+        }
+        rest.remove(repeatAt, 2);
+    }
+    const auto flags = acceptFlags(name(), rest, {"--json", "--no-upload", "--strict"}, err);
     if (!flags) {
         return 2;
     }
     const bool json = flags->contains(QStringLiteral("--json"));
     const bool upload = !flags->contains(QStringLiteral("--no-upload"));
+    const bool strict = flags->contains(QStringLiteral("--strict"));
     const bool all = arguments.first() == QStringLiteral("all");
     const BenchmarkKind kind = arguments.first() == QStringLiteral("cpu")      ? BenchmarkKind::cpu
                                : arguments.first() == QStringLiteral("memory") ? BenchmarkKind::memory
                                                                                : BenchmarkKind::disk;
+    if (all && repeatAt >= 0) {
+        err << "tarvik-cli bench: --repeat runs one benchmark, not all\n";
+        return 2;
+    }
     if (services.defaults == nullptr) {
         err << "tarvik-cli bench: no score store\n";
         return 1;
     }
     if (services.bundlePath.isEmpty() && (all || kind != BenchmarkKind::disk)) {
-        err << "tarvik-cli bench: no Tarvik.app bundle with the benchmark tools beside this program\n";
+        err << "tarvik-cli bench: the benchmark tools are missing (neither a Tarvik.app beside this program nor ../libexec/tarvik)\n";
+        return 1;
+    }
+    if (strict && !services.runWatcher) {
+        err << "tarvik-cli bench: --strict needs the run conditions, which this build does not record\n";
         return 1;
     }
 
@@ -272,6 +345,9 @@ int BenchCommand::execute(const QStringList& arguments, Services& services, QTex
     environment.defaults = services.defaults;
     environment.homePath = m_homePath.isEmpty() ? QDir::homePath() : m_homePath;
     environment.fileSystemInfo = services.fileSystemInfo;
+    if (services.runWatcher) {
+        environment.watcher = services.runWatcher(strict);
+    }
     {
         InterruptGuard guard;
         ProgressLine line(err);
@@ -279,20 +355,28 @@ int BenchCommand::execute(const QStringList& arguments, Services& services, QTex
         const DiskBenchmarkPlan plan = m_diskPlan;
         controller.setRunFactory(BenchmarkKind::disk,
                                  [plan](const RunEnvironment& env) { return std::make_unique<DiskRun>(env, plan); });
-        if (all) {
-            controller.startAll();
-        } else {
-            controller.start(kind);
-        }
-        while (!controller.waitUntilIdle(kPollInterval)) {
-            if (g_interrupted != 0) {
-                g_interrupted = 0;
-                controller.cancel(all ? TRVKCancelType::all : BenchmarkController::cancelTypeFor(kind));
+        bool interrupted = false;
+        for (int round = 0; round < repeat && !interrupted; ++round) {
+            if (all) {
+                controller.startAll();
+            } else {
+                controller.start(kind);
+            }
+            while (!controller.waitUntilIdle(kPollInterval)) {
+                if (g_interrupted != 0) {
+                    g_interrupted = 0;
+                    interrupted = true;
+                    controller.cancel(all ? TRVKCancelType::all : BenchmarkController::cancelTypeFor(kind));
+                }
+                line.show(collector.progress(), collector);
             }
             line.show(collector.progress(), collector);
+            line.close(collector);
+            const std::vector<RunOutcome> sofar = collector.outcomes();
+            if (!sofar.empty() && sofar.back().status != RunStatus::completed) {
+                break; // a failed, refused or cancelled round ends the series
+            }
         }
-        line.show(collector.progress(), collector);
-        line.close(collector);
     }
 
     const std::vector<RunOutcome> outcomes = collector.outcomes();
@@ -313,12 +397,33 @@ int BenchCommand::execute(const QStringList& arguments, Services& services, QTex
     if (all) {
         status = collector.allStatus(&reason).value_or(RunStatus::failed);
     }
+    const std::optional<RepeatSummary> summary = repeatAt >= 0 ? summarise(outcomes) : std::nullopt;
     if (json) {
-        const QJsonObject object = all ? allTestJson(status, reason, outcomes) : benchJson(outcomes.back());
+        QJsonObject object = all ? allTestJson(status, reason, outcomes) : benchJson(outcomes.back());
+        if (repeatAt >= 0) {
+            QJsonArray runs;
+            for (const RunOutcome& outcome : outcomes) {
+                runs.append(benchJson(outcome));
+            }
+            QJsonObject repeated{{QStringLiteral("requested"), repeat},
+                                 {QStringLiteral("completed"), summary ? int(summary->scores.size()) : 0},
+                                 {QStringLiteral("runs"), runs}};
+            if (summary) {
+                repeated.insert(QStringLiteral("median"), summary->median);
+                repeated.insert(QStringLiteral("spreadPercent"), summary->spreadPercent);
+                repeated.insert(QStringLiteral("firstToLastPercent"), summary->firstToLastPercent);
+            }
+            object.insert(QStringLiteral("repeat"), repeated);
+        }
         out << jsonText(object, QJsonDocument::Compact) << '\n';
     } else {
         for (const RunOutcome& outcome : outcomes) {
             printBenchText(outcome, out);
+        }
+        if (summary) {
+            out << QString::asprintf("repeat %d of %d: median %.0f, spread %.1f %%, first to last %+.1f %%\n",
+                                     int(summary->scores.size()), repeat, summary->median, summary->spreadPercent,
+                                     summary->firstToLastPercent);
         }
     }
     return exitStatus(status);

@@ -2,7 +2,9 @@
 
 #include "bench/BenchmarkReports.h"
 #include "bench/BenchmarkTexts.h"
+#include "history/ConditionsRecorder.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 
 namespace tarvik::cli {
@@ -27,7 +29,42 @@ QJsonObject diskJson(const DiskResult& disk) {
     table.insert(QStringLiteral("write"), QJsonArray::fromStringList(disk.writeInfo));
     table.insert(QStringLiteral("read"), QJsonArray::fromStringList(disk.readInfo));
     object.insert(QStringLiteral("table"), table);
+    const DiskRequestFigures& requests = disk.requests;
+    QJsonObject latency;
+    const std::pair<const char*, const std::optional<LatencyPercentiles>*> phases[] = {
+        {"write4k", &requests.write4k},
+        {"read4k", &requests.read4k},
+        {"write4k64", &requests.write4k64},
+        {"read4k64", &requests.read4k64}};
+    for (const auto& [name, value] : phases) {
+        if (*value) {
+            latency.insert(QString::fromLatin1(name),
+                           QJsonObject{{QStringLiteral("p50Us"), (*value)->p50},
+                                       {QStringLiteral("p99Us"), (*value)->p99},
+                                       {QStringLiteral("p999Us"), (*value)->p999},
+                                       {QStringLiteral("requests"), double((*value)->requests)}});
+        }
+    }
+    if (!latency.isEmpty()) {
+        object.insert(QStringLiteral("latency"), latency);
+    }
+    if (requests.sequentialReadBytesPerSecond) {
+        object.insert(QStringLiteral("sequentialReadMBps"), *requests.sequentialReadBytesPerSecond / 1e6);
+    }
+    if (requests.sequentialWriteBytesPerSecond) {
+        object.insert(QStringLiteral("sequentialWriteMBps"), *requests.sequentialWriteBytesPerSecond / 1e6);
+    }
+    object.insert(QStringLiteral("units"),
+                  QStringLiteral("MBps: 10^6 bytes per second; latency: microseconds per request"));
     return object;
+}
+
+QString latencyLine(const char* label, const std::optional<LatencyPercentiles>& latency) {
+    if (!latency) {
+        return QString();
+    }
+    return QString::asprintf("%s  p50 %.1f µs  p99 %.1f µs  p99.9 %.1f µs  (%lld requests)\n", label, latency->p50,
+                             latency->p99, latency->p999, static_cast<long long>(latency->requests));
 }
 
 } // namespace
@@ -77,6 +114,17 @@ QJsonObject benchJson(const RunOutcome& outcome) {
             object.insert(it.key(), it.value());
         }
     }
+    if (outcome.assessment) {
+        const RunAssessment& assessment = *outcome.assessment;
+        object.insert(QStringLiteral("grade"), assessment.grade);
+        object.insert(QStringLiteral("reasons"), QJsonArray::fromStringList(assessment.reasons));
+        object.insert(QStringLiteral("warnings"), QJsonArray::fromStringList(assessment.warnings));
+        object.insert(QStringLiteral("changePercent"),
+                      assessment.changePercent ? QJsonValue(*assessment.changePercent) : QJsonValue());
+        object.insert(QStringLiteral("historyId"),
+                      assessment.historyId > 0 ? QJsonValue(double(assessment.historyId)) : QJsonValue());
+        object.insert(QStringLiteral("conditions"), assessment.conditions);
+    }
     return object;
 }
 
@@ -113,9 +161,38 @@ void printBenchText(const RunOutcome& outcome, QTextStream& out) {
         out << ScoreCaptions::diskRead() << disk.readScore << '\n';
         const QStringList rows = diskTableRowNames();
         for (int row = 0; row < rows.size(); ++row) {
-            out << rows[row] << "  " << diskWriteColumnTitle() << ' ' << disk.writeInfo.value(row) << "  "
-                << diskReadColumnTitle() << ' ' << disk.readInfo.value(row) << '\n';
+            out << QCoreApplication::translate("Bench", rows[row].toUtf8().constData()) << "  "
+                << diskWriteColumnTitle() << ' ' << disk.writeInfo.value(row) << "  " << diskReadColumnTitle() << ' '
+                << disk.readInfo.value(row) << '\n';
         }
+        const DiskRequestFigures& requests = disk.requests;
+        out << latencyLine("4K write", requests.write4k) << latencyLine("4K read", requests.read4k)
+            << latencyLine("4K64 write", requests.write4k64) << latencyLine("4K64 read", requests.read4k64);
+        if (requests.sequentialReadBytesPerSecond && requests.sequentialWriteBytesPerSecond) {
+            out << QString::asprintf("sequential write %.1f MB/s, read %.1f MB/s (MB = 10^6 bytes)\n",
+                                     *requests.sequentialWriteBytesPerSecond / 1e6,
+                                     *requests.sequentialReadBytesPerSecond / 1e6);
+        }
+    }
+    if (outcome.assessment) {
+        printAssessment(*outcome.assessment, out);
+    }
+}
+
+void printAssessment(const RunAssessment& assessment, QTextStream& out) {
+    if (!assessment.warnings.isEmpty()) {
+        out << "poor conditions before the run: " << assessment.warnings.join(QStringLiteral("; ")) << '\n';
+    }
+    out << "grade: " << assessment.grade;
+    if (!assessment.reasons.isEmpty()) {
+        out << " (" << assessment.reasons.join(QStringLiteral("; ")) << ')';
+    }
+    out << '\n';
+    if (assessment.changePercent) {
+        out << changeText(*assessment.changePercent) << '\n';
+    }
+    if (assessment.historyId > 0) {
+        out << "history id: " << assessment.historyId << '\n';
     }
 }
 

@@ -21,5 +21,7 @@ QJsonObject allTestJson(RunStatus status, const QString& reason, const std::vect
 
 // A completed run's scores as the benchmark page labels them (the disk run with its table).
 void printBenchText(const RunOutcome& outcome, QTextStream& out);
+// "grade: degraded (on battery)", the change against the previous valid run, the history id.
+void printAssessment(const RunAssessment& assessment, QTextStream& out);
 
 } // namespace tarvik::cli

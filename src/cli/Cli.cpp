@@ -1,6 +1,7 @@
 #include "cli/Command.h"
 
 #include "cli/BenchCommand.h"
+#include "cli/HistoryCommands.h"
 #include "cli/OverviewCommand.h"
 #include "cli/SensorsCommand.h"
 #include "cli/UsageCommand.h"
@@ -15,13 +16,15 @@ std::vector<std::unique_ptr<Command>> allCommands() {
     commands.push_back(std::make_unique<SensorsCommand>());
     commands.push_back(std::make_unique<OverviewCommand>());
     commands.push_back(std::make_unique<BenchCommand>());
+    commands.push_back(std::make_unique<HistoryCommand>());
+    commands.push_back(std::make_unique<CompareCommand>());
     return commands;
 }
 
 namespace {
 
 void printHelp(const std::vector<std::unique_ptr<Command>>& commands, QTextStream& stream) {
-    stream << "Usage: tarvik-cli [--verbose] <command> [options]\n\nCommands:\n";
+    stream << "Usage: tarvik-cli [--verbose] [--lang zh|en] <command> [options]\n\nCommands:\n";
     for (const auto& command : commands) {
         stream << "  " << command->name().leftJustified(12) << command->summary() << '\n';
     }
@@ -30,6 +33,8 @@ void printHelp(const std::vector<std::unique_ptr<Command>>& commands, QTextStrea
               "  --version   show the version\n"
               "  --verbose   log every subsystem's messages to standard error (QT_LOGGING_RULES\n"
               "              picks single ones, e.g. \"tarvik.api.debug=true\")\n"
+              "  --lang zh|en  the language of the readable output, anywhere on the line (default:\n"
+              "              from the locale; JSON output never changes)\n"
               "\nRun 'tarvik-cli <command> --help' for a command's options.\n";
 }
 

@@ -4,6 +4,7 @@
 #include "smc/SMCKeyTableDriver.h"
 #include "smc/SensorReading.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -128,8 +129,8 @@ int SensorsCommand::execute(const QStringList& arguments, Services& services, QT
     out << "Fans:";
     out << (fans.rows.empty() ? " none\n" : "\n");
     for (const FanRow& row : fans.rows) {
-        out << "  " << row.name.leftJustified(8) << row.current << " 转/分 (min " << row.minSpeed << ", max "
-            << row.maxSpeed << ", " << fanSourceName(row.source) << ")\n";
+        out << "  " << row.name.leftJustified(8) << row.current << QCoreApplication::translate("State", " 转/分")
+            << " (min " << row.minSpeed << ", max " << row.maxSpeed << ", " << fanSourceName(row.source) << ")\n";
     }
     return 0;
 }

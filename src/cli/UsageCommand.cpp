@@ -4,6 +4,7 @@
 #include "usage/MyCpuUsage.h"
 #include "usage/UsageFigures.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QThread>
@@ -65,13 +66,14 @@ int UsageCommand::execute(const QStringList& arguments, Services& services, QTex
         out << jsonText(object);
         return 0;
     }
-    out << "CPU使用率: " << percent(cpu) << " (" << processors << " processors)\n";
-    out << "内存使用率: " << percent(memory);
+    out << QCoreApplication::translate("Home", "CPU使用率:") << ' ' << percent(cpu) << " (" << processors
+        << " processors)\n";
+    out << QCoreApplication::translate("Home", "内存使用率:") << ' ' << percent(memory);
     if (memoryFigure) {
         out << " (" << memoryFigure->usedMegabytes << " MB used, " << memoryFigure->unusedMegabytes << " MB unused)";
     }
     out << '\n';
-    out << "硬盘使用率: " << percent(diskUse);
+    out << QCoreApplication::translate("Home", "硬盘使用率:") << ' ' << percent(diskUse);
     if (!disk.isEmpty()) {
         out << " (" << disk.first() << " GiB total, " << disk.last() << " GiB available)";
     }

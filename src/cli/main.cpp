@@ -1,4 +1,6 @@
 #include "cli/Command.h"
+#include "history/ConditionsRecorder.h"
+#include "util/Language.h"
 #include "util/Logging.h"
 
 #include <QCoreApplication>
@@ -18,8 +20,35 @@ int main(int argc, char* argv[]) {
     }
     QTextStream out(stdout);
     QTextStream err(stderr);
+    // --lang zh|en, anywhere on the line, chooses the language of the human-readable output (the
+    // locale does otherwise); JSON output never changes.
+    QStringList arguments = app.arguments().mid(1);
+    std::optional<tarvik::Language> language = tarvik::languageFromEnvironment();
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        QString value;
+        if (arguments.at(i) == QLatin1String("--lang") && i + 1 < arguments.size()) {
+            value = arguments.takeAt(i + 1);
+        } else if (arguments.at(i).startsWith(QLatin1String("--lang="))) {
+            value = arguments.at(i).mid(7);
+        } else {
+            continue;
+        }
+        arguments.removeAt(i);
+        language = tarvik::parseLanguage(value);
+        if (!language) {
+            err << "tarvik-cli: unknown language '" << value << "' (zh or en)\n";
+            return 2;
+        }
+        break;
+    }
+    tarvik::installLanguage(*language);
     tarvik::Services services = tarvik::platformServices();
-    const int status = tarvik::cli::runCli(app.arguments().mid(1), services, out, err);
+    services.runWatcher = [](bool strict) {
+        tarvik::ConditionsRecorderOptions options;
+        options.strict = strict;
+        return tarvik::ConditionsRecorder::forPlatform(options);
+    };
+    const int status = tarvik::cli::runCli(arguments, services, out, err);
     out.flush();
     err.flush();
     return status;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include <QCoreApplication>
+
 namespace tarvik {
 
 bool HomeRefresh::hasGpuSensor() const {
@@ -54,7 +56,7 @@ QString fanSpeedText(const QString& figure) {
     if (figure.trimmed().isEmpty()) {
         return absentFigure();
     }
-    return figure + QStringLiteral("转/分");
+    return figure + QCoreApplication::translate("Home", "转/分");
 }
 
 } // namespace tarvik

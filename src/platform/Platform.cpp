@@ -20,6 +20,7 @@
 #include "platform/linux/LinuxHardwareInfo.h"
 #include "platform/linux/LinuxMemoryInfo.h"
 #include "platform/linux/LinuxProcessorTicks.h"
+#include "platform/linux/LinuxRunConditions.h"
 #else
 #include "smc/SMCKeyTableDriver.h"
 #endif
@@ -132,6 +133,12 @@ std::shared_ptr<HardwareInfoSource> platformHardwareInfo(const Sysroot& root) {
 
 std::shared_ptr<FileSystemInfoSource> platformFileSystemInfo() {
     return backend::fileSystemInfo();
+}
+
+std::shared_ptr<RunConditionsSource> platformRunConditions(const Sysroot& root) {
+#if defined(Q_OS_LINUX)
+    return std::make_shared<LinuxRunConditions>(root);
+#endif
 }
 
 } // namespace tarvik

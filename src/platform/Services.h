@@ -5,15 +5,18 @@
 #include "platform/HardwareInfo.h"
 #include "platform/MemoryInfo.h"
 #include "platform/ProcessorTicks.h"
+#include "platform/RunConditionsSource.h"
 #include "platform/Sysroot.h"
 #include "smc/SMCDriver.h"
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace tarvik {
 
+class RunWatcher;
 class UserDefaults;
 
 // The data sources the pages and the CLI work from, gathered in one place so that tests can fill
@@ -33,6 +36,10 @@ struct Services {
     QString documentsPath;
     // Not owned; the standard store unless a test supplies another.
     UserDefaults* defaults = nullptr;
+    // Makes the watcher that records each benchmark run's conditions, grade and history; `strict`
+    // refuses runs in poor conditions. The application and the CLI set it; without it runs are
+    // not recorded (tests that do not look at the history).
+    std::function<std::shared_ptr<RunWatcher>(bool strict)> runWatcher;
 };
 
 // Services of the running platform, reading below `root`, with the standard defaults store and
@@ -46,5 +53,7 @@ SMCDriverOpener platformSMCDriverOpener(const Sysroot& root = Sysroot::fromEnvir
 std::shared_ptr<HardwareInfoSource> platformHardwareInfo(const Sysroot& root = Sysroot::fromEnvironment());
 // The running platform's file-system sizes.
 std::shared_ptr<FileSystemInfoSource> platformFileSystemInfo();
+// The running platform's run conditions (load, power, clocks, swap, mounts), reading below `root`.
+std::shared_ptr<RunConditionsSource> platformRunConditions(const Sysroot& root = Sysroot::fromEnvironment());
 
 } // namespace tarvik

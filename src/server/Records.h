@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMap>
 #include <QString>
 
 #include <optional>
@@ -69,7 +70,7 @@ struct AllTestUpload {
 
 using ScoreUpload = std::variant<CpuUpload, MemoryUpload, AllTestUpload>;
 
-// The ranking boards, each keeping every device's best ranked result.
+// The ranking boards, each keeping every device's best ranked result. The numbers are stored.
 enum class Board {
     Overall = 0,
     CpuMulti = 1,
@@ -77,6 +78,7 @@ enum class Board {
     Memory = 3,
     Disk = 4,
 };
+inline constexpr Board kBoards[] = {Board::Overall, Board::CpuMulti, Board::CpuSingle, Board::Memory, Board::Disk};
 
 // How a stored result counts: a result that is not ranked (quarantined, with the reason why, or
 // unsigned, or graded below valid by its client) is kept but never enters a board.
@@ -116,6 +118,55 @@ struct Ranking {
     QList<RankEntry> memory;
     QList<RankEntry> disk;
     qint64 devices = 0;
+};
+
+// One ranked line of a board page.
+struct BoardLine {
+    qint64 rank = 0;
+    QString processor;
+    qint64 score = 0;
+};
+
+// A page of one board. `entries` is the board's length at the last statistics refresh (-1 before
+// the first); `changedAt` the newest change of the board or that refresh, in Unix seconds.
+struct BoardPage {
+    QList<BoardLine> lines;
+    qint64 entries = -1;
+    qint64 changedAt = 0;
+};
+
+// The spread of one board's scores for one processor model (nearest-rank percentiles).
+struct ScoreSpread {
+    qint64 count = 0;
+    qint64 p10 = 0;
+    qint64 median = 0;
+    qint64 p90 = 0;
+};
+
+struct ModelStatistics {
+    QString processor;
+    qint64 devices = 0;
+    // By board; a board without a result of this model is absent.
+    QMap<Board, ScoreSpread> boards;
+};
+
+// A page of models, most devices first, as of the last statistics refresh.
+struct ModelPage {
+    QList<ModelStatistics> models;
+    qint64 total = 0;
+    qint64 refreshedAt = 0;
+};
+
+// A device's best score on a board and the share of the board's devices that scored lower.
+struct DeviceBoardStanding {
+    qint64 score = 0;
+    double percentile = 0;
+};
+
+struct DeviceStanding {
+    QString processor;
+    QMap<Board, DeviceBoardStanding> boards;
+    qint64 changedAt = 0;
 };
 
 // Row counts, for checks that nothing was lost or stored.

@@ -103,7 +103,7 @@ struct Authenticated {
 
 class RequestHandler::Routes final {
 public:
-    Routes(ScoreStore& store, const ServerSettings& settings)
+    Routes(ScoreDatabase& store, const ServerSettings& settings)
         : m_store(store)
         , m_settings(settings)
         , m_checker(settings.keys, settings.timeWindowSeconds)
@@ -379,7 +379,7 @@ private:
         return refuse(note, {Refusal::StorageFailed, QStringLiteral("could not store the request")});
     }
 
-    ScoreStore& m_store;
+    ScoreDatabase& m_store;
     const ServerSettings& m_settings;
     RequestChecker m_checker;
     RateLimiter m_perDevice;
@@ -395,11 +395,12 @@ private:
     QHash<QString, CachedSample> m_modelSamples;
 };
 
-RequestHandler::RequestHandler(ScoreStore& store, ServerSettings settings, LogSink log)
+RequestHandler::RequestHandler(ScoreDatabase& store, ServerSettings settings, LogSink log)
     : m_store(store)
     , m_settings(std::move(settings))
     , m_log(std::move(log))
-    , m_routes(std::make_unique<Routes>(m_store, m_settings)) {}
+    , m_routes(std::make_unique<Routes>(m_store, m_settings))
+    , m_api(store) {}
 
 RequestHandler::~RequestHandler() = default;
 
@@ -445,6 +446,10 @@ HttpResponse RequestHandler::route(const HttpRequest& request, RequestNote& note
     }
     if (get && request.path == "/admin/quarantine") {
         return m_routes->quarantineList(request, note);
+    }
+    if (ScoreApi::serves(request.path)) {
+        note.kind = "api";
+        return m_api.handle(request);
     }
     return refuse(note, {Refusal::NotFound, QStringLiteral("no such page")});
 }

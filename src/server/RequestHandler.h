@@ -2,8 +2,10 @@
 
 #include "server/HttpMessage.h"
 #include "server/RequestChecks.h"
-#include "server/ScoreStore.h"
+#include "server/ScoreDatabase.h"
 #include "server/ServerSettings.h"
+
+#include "server/ScoreApi.h"
 
 #include <QHash>
 
@@ -23,13 +25,14 @@ struct RequestNote {
 
 // The scoring server's requests, apart from any transport: a request in, an answer out, and one
 // log line per request. Safe to call from many threads at once. Routes beyond the built-in ones
-// (device report, score upload, ranking pages, quarantine list) are added with addRoute before
+// (device report, score upload, ranking pages, JSON API, model statistics page, quarantine list)
+// are added with addRoute before
 // the transport starts.
 class RequestHandler final {
 public:
     using Route = std::function<HttpResponse(const HttpRequest& request, RequestNote& note)>;
 
-    RequestHandler(ScoreStore& store, ServerSettings settings, LogSink log);
+    RequestHandler(ScoreDatabase& store, ServerSettings settings, LogSink log);
     ~RequestHandler();
     RequestHandler(const RequestHandler&) = delete;
     RequestHandler& operator=(const RequestHandler&) = delete;
@@ -54,11 +57,12 @@ private:
     void log(const HttpRequest& request, const HttpResponse& response, const RequestNote& note);
 
     class Routes;
-    ScoreStore& m_store;
+    ScoreDatabase& m_store;
     ServerSettings m_settings;
     LogSink m_log;
     std::mutex m_logMutex;
     std::unique_ptr<Routes> m_routes;
+    ScoreApi m_api;
     QHash<QByteArray, Route> m_extraRoutes; // "METHOD path"
 };
 

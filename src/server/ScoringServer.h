@@ -1,23 +1,27 @@
 #pragma once
 
 #include "server/RequestHandler.h"
-#include "server/ScoreStore.h"
+#include "server/ScoreDatabase.h"
 #include "server/ServerSettings.h"
 
 #include <QString>
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 namespace tarvik::server {
 
 class HttpTransport;
 
-// The scoring server: the request handler (device report, score endpoints, ranking pages,
-// quarantine list) behind the event-driven HTTP transport, over one store.
+// The scoring server: the request handler (device report, score endpoints, ranking pages, JSON
+// API, quarantine list) behind the event-driven HTTP transport, over one store, whose statistics
+// it refreshes in the background.
 class ScoringServer final {
 public:
-    ScoringServer(ScoreStore& store, ServerSettings settings, LogSink log);
+    ScoringServer(ScoreDatabase& store, ServerSettings settings, LogSink log);
     // Stops and joins.
     ~ScoringServer();
     ScoringServer(const ScoringServer&) = delete;
@@ -38,6 +42,15 @@ public:
 private:
     std::unique_ptr<RequestHandler> m_handler;
     std::unique_ptr<HttpTransport> m_transport;
+
+    // Keeps the statistics current until stop(): one refresh at start, then one per interval.
+    void refreshStatistics();
+    ScoreDatabase& m_store;
+    int m_statisticsInterval;
+    std::thread m_refresher;
+    std::mutex m_refreshMutex;
+    std::condition_variable m_refreshWake;
+    bool m_stopping = false;
 };
 
 } // namespace tarvik::server

@@ -11,8 +11,13 @@ namespace tarvik::server {
 struct ServerOptions {
     QString host;
     int port = 0;
-    QString databasePath;
+    // A SQLite file path or a postgresql:// URL.
+    QString database;
+    // Set: copy `database` (SQLite) into this database and exit instead of serving.
+    QString copyTo;
+    int statisticsIntervalSeconds = 60;
     bool help = false;
+    bool version = false;
     // Take requests without a device signature (old clients); they are stored, never ranked.
     bool acceptUnsigned = false;
 };

@@ -38,6 +38,9 @@ struct ServerSettings {
     // once the model has `outlierMinimumDevices` devices, is quarantined.
     int outlierMinimumDevices = 5;
     double outlierThreshold = 6;
+    // How often the model statistics and percentiles are brought up to date from the boards, when
+    // they changed; 0 never refreshes them (tests refresh by hand).
+    int statisticsIntervalSeconds = 60;
 };
 
 // Receives one line per request (no secrets in it); called from several threads, one call at a

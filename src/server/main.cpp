@@ -1,7 +1,8 @@
+#include "server/ScoreDatabase.h"
 #include "server/ScoringServer.h"
 #include "server/ServerOptions.h"
-#include "server/SqliteStore.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -32,27 +33,51 @@ int main(int argc, char* argv[]) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i) {
-        arguments.append(QString::fromLocal8Bit(argv[i]));
-    }
+    QCoreApplication application(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("tarvik-server"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TARVIK_VERSION));
+    QStringList arguments = QCoreApplication::arguments();
+    arguments.removeFirst();
     QString error;
     const auto options = parseServerOptions(arguments, &error);
     if (!options) {
-        say(stderr, QStringLiteral("tarvik-server: %1\n%2").arg(error, serverUsage()));
+        say(stderr, QStringLiteral("tarvik-server: %1\nTry 'tarvik-server --help'.\n").arg(error));
         return 2;
     }
     if (options->help) {
         say(stdout, serverUsage());
         return 0;
     }
-
-    const QString folder = QFileInfo(options->databasePath).absolutePath();
-    if (!QDir().mkpath(folder)) {
-        say(stderr, QStringLiteral("tarvik-server: cannot create the folder %1\n").arg(folder));
-        return 1;
+    if (options->version) {
+        say(stdout, QStringLiteral("tarvik-server %1\n").arg(QStringLiteral(TARVIK_VERSION)));
+        return 0;
     }
-    auto store = SqliteStore::open(options->databasePath, &error);
+
+    const bool postgres = isPostgresLocation(options->database);
+    if (!postgres) {
+        const QString folder = QFileInfo(options->database).absolutePath();
+        if (!options->copyTo.isEmpty() && !QFileInfo::exists(options->database)) {
+            say(stderr, QStringLiteral("tarvik-server: there is no database at %1 to copy\n").arg(options->database));
+            return 1;
+        }
+        if (!QDir().mkpath(folder)) {
+            say(stderr, QStringLiteral("tarvik-server: cannot create the folder %1\n").arg(folder));
+            return 1;
+        }
+    }
+    if (!options->copyTo.isEmpty()) {
+        say(stdout, QStringLiteral("tarvik-server: copying %1 into PostgreSQL\n").arg(options->database));
+        const bool copied = copyScoreDatabase(options->database, options->copyTo, &error, [](const QString& line) {
+            say(stdout, QStringLiteral("tarvik-server: %1\n").arg(line));
+        });
+        if (!copied) {
+            say(stderr, QStringLiteral("tarvik-server: %1\n").arg(error));
+            return 1;
+        }
+        say(stdout, QStringLiteral("tarvik-server: copy complete\n"));
+        return 0;
+    }
+    auto store = openScoreDatabase(options->database, &error);
     if (!store) {
         say(stderr, QStringLiteral("tarvik-server: %1\n").arg(error));
         return 1;
@@ -66,6 +91,7 @@ int main(int argc, char* argv[]) {
     }
     ServerSettings settings;
     settings.acceptUnsigned = options->acceptUnsigned;
+    settings.statisticsIntervalSeconds = options->statisticsIntervalSeconds;
     if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY) {
         settings.maxConnections = std::max(16, std::min(settings.maxConnections, int(files.rlim_cur) - 64));
     }
@@ -80,7 +106,7 @@ int main(int argc, char* argv[]) {
     say(stdout, QStringLiteral("tarvik-server: listening on http://%1:%2 (database %3)\n")
                     .arg(host)
                     .arg(*port)
-                    .arg(QFileInfo(options->databasePath).absoluteFilePath()));
+                    .arg(postgres ? QStringLiteral("PostgreSQL") : QFileInfo(options->database).absoluteFilePath()));
 
     int signal = 0;
     sigwait(&stopSignals, &signal);

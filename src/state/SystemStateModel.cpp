@@ -3,6 +3,10 @@
 #include "usage/UsageFigures.h"
 #include "util/Logging.h"
 
+#include <QCoreApplication>
+
+#include <cstdio>
+
 namespace tarvik {
 
 void writeToLog(const QString& line) {
@@ -56,7 +60,7 @@ SystemStateTickOutcome SystemStateModel::tick() {
             if (!value) {
                 return fail(outcome, *error);
             }
-            tiles.cpu = QString::asprintf("CPU温度\n\n%.0f℃", *value);
+            tiles.cpu = QCoreApplication::translate("State", "CPU温度") + QString::asprintf("\n\n%.0f℃", *value);
             cpuSeen = true;
         }
         if (is(TemperatureSensors::MEM_SLOTS_PROXIMITY)) {
@@ -64,14 +68,14 @@ SystemStateTickOutcome SystemStateModel::tick() {
             if (!value) {
                 return fail(outcome, *error);
             }
-            tiles.mother = QString::asprintf("内存温度\n\n%.0f℃", *value);
+            tiles.mother = QCoreApplication::translate("State", "内存温度") + QString::asprintf("\n\n%.0f℃", *value);
         }
         if (is(TemperatureSensors::GPU_0_PROXIMITY)) {
             const auto value = read();
             if (!value) {
                 return fail(outcome, *error);
             }
-            tiles.gpu = QString::asprintf("显卡温度\n\n%0.f℃", *value);
+            tiles.gpu = QCoreApplication::translate("State", "显卡温度") + QString::asprintf("\n\n%0.f℃", *value);
             gpuSeen = true;
         }
         if (is(TemperatureSensors::ENCLOSURE_BASE_0)) {
@@ -79,7 +83,7 @@ SystemStateTickOutcome SystemStateModel::tick() {
             if (!value) {
                 return fail(outcome, *error);
             }
-            tiles.hdd = QString::asprintf("硬盘温度\n\n%.0f℃", *value);
+            tiles.hdd = QCoreApplication::translate("State", "硬盘温度") + QString::asprintf("\n\n%.0f℃", *value);
         }
 
         // The rows. Each group's update runs for every sensor walked; it is idempotent, so this is
@@ -128,8 +132,8 @@ SystemStateTickOutcome SystemStateModel::tick() {
         // CPU reading either there is nothing to stand in, and the tile keeps its text rather than
         // show 0 degrees beside the other tiles' "--".
         if (cpuSeen) {
-            tiles.gpu =
-                QStringLiteral("显卡温度\n\n") + QString::number(cpu.currentTempArray[0]) + QStringLiteral("摄氏度");
+            tiles.gpu = QCoreApplication::translate("State", "显卡温度") + QStringLiteral("\n\n") +
+                        QString::number(cpu.currentTempArray[0]) + QCoreApplication::translate("State", "摄氏度");
         }
         if (cpu.wasRead(0)) {
             gpu.setCurrent(0, cpu.currentTempArray[0]);
@@ -182,8 +186,8 @@ std::vector<std::optional<QString>> SystemStateModel::fanPanelTexts(const std::v
         }
         // A speed the tool did not give is the placeholder, not a bare unit.
         texts[static_cast<size_t>(i)] =
-            QStringLiteral("风扇") + QString::number(i) + u'\n' +
-            (figure.trimmed().isEmpty() ? QStringLiteral("--") : figure + QStringLiteral("转/分"));
+            QCoreApplication::translate("State", "风扇", "a fan tile, before its number") + QString::number(i) + u'\n' +
+            (figure.trimmed().isEmpty() ? QStringLiteral("--") : figure + QCoreApplication::translate("State", "转/分"));
     }
     return texts;
 }

@@ -4,7 +4,20 @@
 #include <QDir>
 #include <QFileInfo>
 
+#ifndef TARVIK_TOOLS_FROM_BINDIR
+#define TARVIK_TOOLS_FROM_BINDIR "../libexec/tarvik"
+#endif
+
 namespace tarvik {
+
+namespace {
+
+// The installed tools folder is always named tarvik (libexec/tarvik) and holds the tools directly.
+bool isInstalledToolsFolder(const QString& path) {
+    return path.endsWith(QStringLiteral("/tarvik")) && !QFileInfo(path + QStringLiteral("/Contents")).isDir();
+}
+
+} // namespace
 
 QString bundlePathForExecutableDir(const QString& executableDir) {
     const QDir dir(executableDir);
@@ -16,6 +29,10 @@ QString bundlePathForExecutableDir(const QString& executableDir) {
     if (QFileInfo(sibling).isDir()) {
         return sibling;
     }
+    const QString installed = QDir::cleanPath(clean + QLatin1Char('/') + QStringLiteral(TARVIK_TOOLS_FROM_BINDIR));
+    if (QFileInfo(installed).isDir()) {
+        return installed;
+    }
     return QString();
 }
 
@@ -24,6 +41,9 @@ QString mainBundlePath() {
 }
 
 QString resourceToolPath(const QString& bundlePath, const QString& toolName) {
+    if (isInstalledToolsFolder(bundlePath)) {
+        return bundlePath + QLatin1Char('/') + toolName;
+    }
     return bundlePath + QStringLiteral("/Contents/Resources/") + toolName;
 }
 

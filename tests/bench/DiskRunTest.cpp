@@ -133,6 +133,22 @@ TEST(DiskRun, FillsTheTablePhaseByPhaseStoresTheKeysAndRemovesTheWorkFolder) {
 
     // The files in <home>/.TRVK/ as the phases leave them.
     const DiskBenchmarkPlan plan = test::smallDiskPlan();
+
+    // One timing per request of the 4K and 4K-64-thread phases, and the sequential rates.
+    const std::pair<const std::optional<LatencyPercentiles>*, int> latencies[] = {
+        {&disk.requests.write4k, plan.randomWrites},
+        {&disk.requests.read4k, plan.randomReads},
+        {&disk.requests.write4k64, plan.workers * plan.workerWrites},
+        {&disk.requests.read4k64, plan.workers * plan.workerReads}};
+    for (const auto& [latency, requests] : latencies) {
+        ASSERT_TRUE(*latency);
+        EXPECT_EQ((*latency)->requests, requests);
+        EXPECT_GT((*latency)->p50, 0);
+        EXPECT_LE((*latency)->p50, (*latency)->p99);
+        EXPECT_LE((*latency)->p99, (*latency)->p999);
+    }
+    EXPECT_GT(disk.requests.sequentialReadBytesPerSecond.value_or(0), 0);
+    EXPECT_GT(disk.requests.sequentialWriteBytesPerSecond.value_or(0), 0);
     EXPECT_EQ(watch.sequentialSizes[0], plan.sequentialChunkBytes * plan.sequentialChunks);
     QStringList expected = {QStringLiteral("temp.$$$test"), QStringLiteral("temp_4k.txt")};
     for (int i = 0; i < plan.workers; ++i) {

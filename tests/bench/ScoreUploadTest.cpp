@@ -131,3 +131,23 @@ TEST(ScoreUpload, ARunThatDidNotCompleteSendsNothing) {
     }
     EXPECT_EQ(server.requestCount(), 0);
 }
+
+TEST(ScoreUpload, AGradedRunAddsItsGradeAndConditionsAndKeepsTheSpecifiedFields) {
+    test::TestBundle bundle;
+    RunOutcome outcome;
+    outcome.kind = BenchmarkKind::memory;
+    outcome.status = RunStatus::completed;
+    outcome.memory = MemoryResult{20.5, 18.25, 20370, "Test CPU", 16, 2, "3200"};
+    const RequestStamp stamp{QStringLiteral("uuid"), QStringLiteral("0123456789"), QStringLiteral("1700000000")};
+    const Parameters plain = *scoreUploadParameters(outcome, bundle.defaults, stamp);
+
+    outcome.assessment = RunAssessment{};
+    outcome.assessment->grade = QStringLiteral("degraded");
+    outcome.assessment->conditions = QStringLiteral("battery; others 3 %; ") + QString(400, u'x');
+    Parameters graded = *scoreUploadParameters(outcome, bundle.defaults, stamp);
+    EXPECT_EQ(graded.take(QStringLiteral("grade")), QStringLiteral("degraded"));
+    const QString conditions = graded.take(QStringLiteral("conditions"));
+    EXPECT_TRUE(conditions.startsWith(QStringLiteral("battery; others 3 %")));
+    EXPECT_EQ(conditions.size(), 200);
+    EXPECT_EQ(graded, plain); // every specified field, the signature included, as without the grade
+}

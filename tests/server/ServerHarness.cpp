@@ -1,11 +1,15 @@
 #include "server/ServerHarness.h"
 
+#include "server/SqlEngines.h"
+
 #include "api/BodySignature.h"
+#include <QCoreApplication>
 
 #include <QCryptographicHash>
 #include <QJsonDocument>
 #include <QUrl>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -76,9 +80,61 @@ Parameters sealed(const char* path, Parameters fields, const DeviceKey* key) {
     return fields;
 }
 
-LiveServer::LiveServer(const std::function<void(server::ServerSettings&)>& adjust) {
+QString TestDatabase::unavailable(Engine engine) {
+    if (engine == Engine::Postgres && qEnvironmentVariableIsEmpty("TARVIK_TEST_POSTGRES")) {
+        return QStringLiteral("PostgreSQL not tested: set TARVIK_TEST_POSTGRES to a cluster's URL "
+                              "(scripts/pg-cluster.sh start DIR prints one)");
+    }
+    return {};
+}
+
+namespace {
+
+// The cluster's URL with another database name in its path.
+QString withDatabase(const QString& url, const QString& name) {
+    QUrl parsed(url);
+    parsed.setPath(u'/' + name);
+    return parsed.toString();
+}
+
+bool runOnCluster(const QString& sql) {
     QString error;
-    m_store = server::SqliteStore::open(m_dir.path("scores.sqlite"), &error);
+    auto admin = server::openPostgresConnection(qEnvironmentVariable("TARVIK_TEST_POSTGRES"), &error);
+    if (!admin || !admin->run(sql)) {
+        ADD_FAILURE() << "PostgreSQL: " << (admin ? admin->error() : error).toStdString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+TestDatabase::TestDatabase(Engine engine) {
+    if (engine == Engine::Sqlite) {
+        m_location = m_dir.path("scores.sqlite");
+        return;
+    }
+    if (!unavailable(engine).isEmpty()) {
+        return;
+    }
+    static std::atomic<int> serial{0};
+    const QString name = QStringLiteral("tarvik_test_%1_%2").arg(QCoreApplication::applicationPid()).arg(++serial);
+    if (runOnCluster(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name)) &&
+        runOnCluster(QStringLiteral("CREATE DATABASE %1").arg(name))) {
+        m_postgresName = name;
+        m_location = withDatabase(qEnvironmentVariable("TARVIK_TEST_POSTGRES"), name);
+    }
+}
+
+TestDatabase::~TestDatabase() {
+    if (!m_postgresName.isEmpty()) {
+        runOnCluster(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_postgresName));
+    }
+}
+
+LiveServer::LiveServer(const QString& location, const std::function<void(server::ServerSettings&)>& adjust) {
+    QString error;
+    m_store = server::openScoreDatabase(location.isEmpty() ? m_dir.path("scores.sqlite") : location, &error);
     if (!m_store) {
         ADD_FAILURE() << error.toStdString();
         return;
@@ -86,6 +142,7 @@ LiveServer::LiveServer(const std::function<void(server::ServerSettings&)>& adjus
     server::ServerSettings settings;
     settings.keys = wireKeys();
     settings.threads = 8;
+    settings.statisticsIntervalSeconds = 0;
     settings.perDevice = {};
     settings.perAddress = {};
     settings.adminToken.clear();
@@ -124,9 +181,9 @@ httplib::Result LiveServer::postRaw(const char* path, const std::string& body, c
     return client.Post(path, body, contentType);
 }
 
-httplib::Result LiveServer::get(const char* path) {
+httplib::Result LiveServer::get(const char* path, const httplib::Headers& headers) {
     httplib::Client client("127.0.0.1", m_port);
-    return client.Get(path);
+    return client.Get(path, headers);
 }
 
 int LiveServer::code(const httplib::Result& result) {

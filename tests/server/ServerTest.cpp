@@ -13,6 +13,10 @@ using namespace tarvik::test;
 namespace {
 
 const char kScore[] = "/mac/score/info.ashx";
+
+qint64 now() {
+    return QDateTime::currentSecsSinceEpoch();
+}
 const char kConfig[] = "/mac/config/info.ashx";
 
 Parameters cpuFields(const QString& single, const QString& total, const QString& name = "Unknow") {
@@ -62,6 +66,8 @@ TEST(ScoringServer, StoresEachUploadKindAndRanksTheBestPerDevice) {
     EXPECT_EQ(counts.memoryScores, 1);
     EXPECT_EQ(counts.allTestScores, 1);
 
+    // The device count comes with the statistics.
+    ASSERT_TRUE(server.store().refreshStatistics(now(), true));
     const auto ranking = server.store().ranking(20);
     ASSERT_TRUE(ranking.has_value());
     using Board = std::vector<std::pair<QString, qint64>>;
@@ -200,10 +206,6 @@ TEST_P(RefusedUpload, StoresNothingAndKeepsTheNonceUnspent) {
 
 namespace {
 
-qint64 now() {
-    return QDateTime::currentSecsSinceEpoch();
-}
-
 Spoiled number(const char* name, const char* value) {
     return {name, 2, [value](Parameters& f) {
                 f["totalscore"] = QString::fromUtf8(value);
@@ -286,13 +288,14 @@ TEST(ScoringServer, ServesManyClientsAtOnceWithoutLosingAnUpload) {
         clients.emplace_back([&, c] {
             httplib::Client client("127.0.0.1", server.port());
             for (int i = 0; i < kEach; ++i) {
-                const auto result = client.Post(kScore,
-                                                formBody(sealed(kScore, signedScore("2", QStringLiteral("D%1").arg(c),
-                                                                                    {{"cpuname", "x"},
-                                                                                     {"totalscore", QString::number(i)},
-                                                                                     {"size", "16"},
-                                                                                     {"channel", "2"}}))),
-                                                "application/x-www-form-urlencoded");
+                const auto result =
+                    client.Post(kScore,
+                                formBody(sealed(kScore, signedScore("2", QStringLiteral("D%1").arg(c),
+                                                                    {{"cpuname", "x"},
+                                                                     {"totalscore", QString::number(1000 + i)},
+                                                                     {"size", "16"},
+                                                                     {"channel", "2"}}))),
+                                "application/x-www-form-urlencoded");
                 accepted += LiveServer::code(result) == 1 ? 1 : 0;
             }
         });
@@ -307,7 +310,7 @@ TEST(ScoringServer, ServesManyClientsAtOnceWithoutLosingAnUpload) {
 
 TEST(ScoringServer, ASecondServerCannotTakeTheSamePort) {
     LiveServer first;
-    server::SqliteStore& store = first.store();
+    server::ScoreDatabase& store = first.store();
     server::ScoringServer second(store, server::ServerSettings{}, nullptr);
     EXPECT_FALSE(second.bind(QStringLiteral("127.0.0.1"), first.port()).has_value());
 }

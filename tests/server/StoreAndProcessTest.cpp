@@ -1,5 +1,6 @@
 #include "server/ServerHarness.h"
 #include "server/ServerOptions.h"
+#include "server/StoreSchema.h"
 
 #include <QProcess>
 
@@ -45,14 +46,15 @@ TEST(SqliteStore, CreatesItsSchemaInWalModeAndKeepsDataAcrossReopening) {
     const QString path = dir.path("scores.sqlite");
     QString error;
     {
-        auto store = server::SqliteStore::open(path, &error);
+        auto store = server::openScoreDatabase(path, &error);
         ASSERT_TRUE(store) << error.toStdString();
         EXPECT_EQ(store->storeDeviceReport(report("A", "nonce0001"), 1700000000), server::StoreResult::Stored);
         EXPECT_EQ(store->storeDeviceReport(report("A", "nonce0001"), 1700000000), server::StoreResult::Replayed);
         EXPECT_EQ(query(path, "PRAGMA journal_mode"), QStringLiteral("wal"));
     }
-    EXPECT_EQ(query(path, "SELECT version FROM schema_version"), QString::number(server::SqliteStore::schemaVersion()));
-    auto reopened = server::SqliteStore::open(path, &error);
+    EXPECT_EQ(query(path, "SELECT version FROM schema_version"),
+              QString::number(server::schemaVersion(server::SqlConnection::Engine::Sqlite)));
+    auto reopened = server::openScoreDatabase(path, &error);
     ASSERT_TRUE(reopened) << error.toStdString();
     EXPECT_EQ(reopened->counts()->devices, 1);
     // A newer report replaces the device's names; nonces older than the window are forgotten.
@@ -65,15 +67,78 @@ TEST(SqliteStore, CreatesItsSchemaInWalModeAndKeepsDataAcrossReopening) {
     EXPECT_EQ(reopened->counts()->nonces, 0);
 }
 
+// A database written before boards were kept (with device keys and result standings) gets its
+// boards from the ranked results it holds: each device's best, named by its report, without zero
+// scores or results held back.
+TEST(SqliteStore, AnOlderDatabaseGetsItsBoardsFromItsStoredResults) {
+    TempTree dir;
+    const QString path = dir.path("scores.sqlite");
+    for (const char* sql : {
+             "CREATE TABLE schema_version (version INTEGER NOT NULL)",
+             "INSERT INTO schema_version VALUES (2)",
+             "CREATE TABLE devices (uuid TEXT PRIMARY KEY NOT NULL, cpu TEXT NOT NULL, mbid TEXT NOT NULL, "
+             "video TEXT NOT NULL, memory TEXT NOT NULL, display TEXT NOT NULL, hdisk TEXT NOT NULL, ver TEXT NOT "
+             "NULL, "
+             "userid TEXT NOT NULL, username TEXT NOT NULL, reported_at INTEGER NOT NULL)",
+             "CREATE TABLE nonces (nonce TEXT PRIMARY KEY NOT NULL, time INTEGER NOT NULL)",
+             "CREATE TABLE cpu_scores (id INTEGER PRIMARY KEY, uuid TEXT NOT NULL, cpuname TEXT NOT NULL, "
+             "singlecore INTEGER NOT NULL, totalscore INTEGER NOT NULL, ver TEXT NOT NULL, userid TEXT NOT NULL, "
+             "username TEXT NOT NULL, time INTEGER NOT NULL, received_at INTEGER NOT NULL)",
+             "CREATE TABLE memory_scores (id INTEGER PRIMARY KEY, uuid TEXT NOT NULL, cpuname TEXT NOT NULL, "
+             "totalscore INTEGER NOT NULL, size INTEGER NOT NULL, channel INTEGER NOT NULL, ver TEXT NOT NULL, "
+             "userid TEXT NOT NULL, username TEXT NOT NULL, time INTEGER NOT NULL, received_at INTEGER NOT NULL)",
+             "CREATE TABLE alltest_scores (id INTEGER PRIMARY KEY, uuid TEXT NOT NULL, cpuname TEXT NOT NULL, "
+             "cpuscore INTEGER NOT NULL, videoscore INTEGER NOT NULL, memoryscore INTEGER NOT NULL, "
+             "diskscore INTEGER NOT NULL, ver TEXT NOT NULL, userid TEXT NOT NULL, username TEXT NOT NULL, "
+             "time INTEGER NOT NULL, received_at INTEGER NOT NULL)",
+             "CREATE TABLE device_keys (uuid TEXT PRIMARY KEY NOT NULL, public_key BLOB NOT NULL, "
+             "bound_at INTEGER NOT NULL)",
+             "ALTER TABLE cpu_scores ADD COLUMN ranked INTEGER NOT NULL DEFAULT 0",
+             "ALTER TABLE cpu_scores ADD COLUMN quarantine_reason TEXT NOT NULL DEFAULT ''",
+             "ALTER TABLE cpu_scores ADD COLUMN grade TEXT NOT NULL DEFAULT ''",
+             "ALTER TABLE memory_scores ADD COLUMN ranked INTEGER NOT NULL DEFAULT 0",
+             "ALTER TABLE memory_scores ADD COLUMN quarantine_reason TEXT NOT NULL DEFAULT ''",
+             "ALTER TABLE memory_scores ADD COLUMN grade TEXT NOT NULL DEFAULT ''",
+             "ALTER TABLE alltest_scores ADD COLUMN ranked INTEGER NOT NULL DEFAULT 0",
+             "ALTER TABLE alltest_scores ADD COLUMN quarantine_reason TEXT NOT NULL DEFAULT ''",
+             "ALTER TABLE alltest_scores ADD COLUMN grade TEXT NOT NULL DEFAULT ''",
+             "INSERT INTO devices VALUES ('A', 'Apple M2', '', '', '', '', '', '1', '0', '', 1)",
+             "INSERT INTO cpu_scores (uuid, cpuname, singlecore, totalscore, ver, userid, username, time, received_at, "
+             "ranked, quarantine_reason) VALUES "
+             "('A', 'Unknow', 300, 1000, '1', '0', '', 1, 10, 1, ''), ('A', 'Unknow', 200, 1500, '1', '0', '', 2, 20, "
+             "1, ''), "
+             "('A', 'Unknow', 900, 9000, '1', '0', '', 4, 40, 0, 'outlier-model-median'), "
+             "('C', 'AMD', 100, 5000, '1', '0', '', 5, 50, 0, ''), "
+             "('B', 'Intel', 0, 900, '1', '0', '', 3, 30, 1, '')",
+         }) {
+        query(path, sql);
+    }
+    QString error;
+    auto store = server::openScoreDatabase(path, &error);
+    ASSERT_TRUE(store) << error.toStdString();
+    const auto lines = [&](server::Board board) {
+        std::vector<std::pair<std::string, qint64>> out;
+        const auto page = store->boardPage(board, 0, 10);
+        for (const auto& line : page->lines) {
+            out.emplace_back(line.processor.toStdString(), line.score);
+        }
+        return out;
+    };
+    using Lines = std::vector<std::pair<std::string, qint64>>;
+    EXPECT_EQ(lines(server::Board::CpuMulti), (Lines{{"Apple M2", 1500}, {"Intel", 900}}));
+    EXPECT_EQ(lines(server::Board::CpuSingle), (Lines{{"Apple M2", 300}}));
+    EXPECT_EQ(store->boardPage(server::Board::CpuMulti, 0, 10)->changedAt, 30);
+}
+
 TEST(SqliteStore, RefusesADatabaseWrittenByANewerServer) {
     TempTree dir;
     const QString path = dir.path("scores.sqlite");
     query(path, "CREATE TABLE schema_version (version INTEGER NOT NULL)");
     query(path, "INSERT INTO schema_version VALUES (99)");
     QString error;
-    EXPECT_FALSE(server::SqliteStore::open(path, &error));
+    EXPECT_FALSE(server::openScoreDatabase(path, &error));
     EXPECT_TRUE(error.contains(QStringLiteral("newer"))) << error.toStdString();
-    EXPECT_FALSE(server::SqliteStore::open(dir.path("missing-folder/scores.sqlite"), &error));
+    EXPECT_FALSE(server::openScoreDatabase(dir.path("missing-folder/scores.sqlite"), &error));
 }
 
 TEST(ServerOptions, ListenAndDatabaseOptions) {
@@ -82,20 +147,50 @@ TEST(ServerOptions, ListenAndDatabaseOptions) {
     ASSERT_TRUE(defaults);
     EXPECT_EQ(defaults->host, QStringLiteral("127.0.0.1"));
     EXPECT_EQ(defaults->port, 8330);
-    EXPECT_TRUE(defaults->databasePath.endsWith(QStringLiteral("/Tarvik/scores.sqlite")));
+    EXPECT_TRUE(defaults->database.endsWith(QStringLiteral("/Tarvik/scores.sqlite")));
 
     const auto given = server::parseServerOptions({"--listen", "127.0.0.1:0", "--db", "/tmp/x.sqlite"}, &error);
     ASSERT_TRUE(given);
     EXPECT_EQ(given->port, 0);
-    EXPECT_EQ(given->databasePath, QStringLiteral("/tmp/x.sqlite"));
+    EXPECT_EQ(given->database, QStringLiteral("/tmp/x.sqlite"));
     const auto v6 = server::parseServerOptions({"--listen", "[::1]:8331"}, &error);
     ASSERT_TRUE(v6);
     EXPECT_EQ(v6->host, QStringLiteral("::1"));
     EXPECT_EQ(v6->port, 8331);
 
-    for (const QStringList& bad : {QStringList{"--listen", "127.0.0.1"}, QStringList{"--listen", "127.0.0.1:70000"},
-                                   QStringList{"--listen", ":80"}, QStringList{"--db"}, QStringList{"--port", "1"}}) {
+    const auto copy = server::parseServerOptions(
+        {"--db", "/tmp/x.sqlite", "--copy-to", "postgresql://u@/db?host=/tmp/pg", "--stats-interval", "0"}, &error);
+    ASSERT_TRUE(copy) << error.toStdString();
+    EXPECT_EQ(copy->copyTo, QStringLiteral("postgresql://u@/db?host=/tmp/pg"));
+    EXPECT_EQ(copy->statisticsIntervalSeconds, 0);
+    EXPECT_TRUE(server::parseServerOptions({"--version"}, &error)->version);
+    EXPECT_TRUE(server::parseServerOptions({"-h"}, &error)->help);
+
+    for (const QStringList& bad :
+         {QStringList{"--listen", "127.0.0.1"}, QStringList{"--listen", "127.0.0.1:70000"},
+          QStringList{"--listen", ":80"}, QStringList{"--db"}, QStringList{"--db", ""}, QStringList{"--port", "1"},
+          QStringList{"stray"}, QStringList{"--copy-to", "/tmp/other.sqlite"},
+          QStringList{"--db", "postgresql://u@/a", "--copy-to", "postgresql://u@/b"},
+          QStringList{"--stats-interval", "-1"}, QStringList{"--stats-interval", "soon"}}) {
         EXPECT_FALSE(server::parseServerOptions(bad, &error)) << bad.join(u' ').toStdString();
+    }
+}
+
+// Usage errors exit with status 2 and say what to try; --help and --version exit 0.
+TEST(TarvikServerProcess, OptionsExitWithTheirStatus) {
+    struct Case {
+        QStringList arguments;
+        int status;
+        const char* says;
+    };
+    for (const Case& c : {Case{{"--help"}, 0, "--copy-to"}, Case{{"--version"}, 0, "tarvik-server " TARVIK_VERSION},
+                          Case{{"--listen"}, 2, "--help"}, Case{{"--frobnicate"}, 2, "frobnicate"}}) {
+        QProcess process;
+        process.start(QStringLiteral(TARVIK_BUILD_DIR "/tarvik-server"), c.arguments);
+        ASSERT_TRUE(process.waitForFinished(10000));
+        EXPECT_EQ(process.exitCode(), c.status) << c.arguments.join(u' ').toStdString();
+        const QString output = QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+        EXPECT_TRUE(output.contains(QString::fromLatin1(c.says))) << output.toStdString();
     }
 }
 

@@ -4,13 +4,13 @@
 
 #include "state/StateLines.h"
 #include "state/StateTestSupport.h"
+#include "state/TemperatureTableModel.h"
 #include "state/ui/SpinningImageView.h"
 #include "state/ui/SystemStateInfoView.h"
 #include "state/ui/SystemStateSmcView.h"
 #include "state/ui/SystemStateTemperatureView.h"
 #include "state/ui/SystemStateTextFieldCell.h"
 #include "state/ui/ViewTags.h"
-#include "widgets/BaseTableView.h"
 #include "widgets/TopScrollView.h"
 
 #include <QApplication>
@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QPropertyAnimation>
 #include <QPushButton>
+#include <QTableView>
 
 #include <gtest/gtest.h>
 
@@ -35,18 +36,15 @@ bool waitUntil(const std::function<bool()>& done, int milliseconds = 10000) {
     return done();
 }
 
-QString cellText(QTableWidget* table, int row, int column) {
-    QWidget* cell = table->cellWidget(row, column);
-    if (cell == nullptr) {
-        return QStringLiteral("<no cell>");
-    }
-    auto* text = qobject_cast<SystemStateTextFieldCell*>(cell);
-    return (text != nullptr ? text : cell->findChild<SystemStateTextFieldCell*>())->text();
+// What the table shows in a cell, as its model hands it to the view.
+QString cellText(QTableView* table, int row, int column) {
+    const QModelIndex index = table->model()->index(row, column);
+    return index.isValid() ? index.data().toString() : QStringLiteral("<no cell>");
 }
 
-QStringList rowTexts(QTableWidget* table, int row) {
+QStringList rowTexts(QTableView* table, int row) {
     QStringList texts;
-    for (int column = 0; column < table->columnCount(); ++column) {
+    for (int column = 0; column < table->model()->columnCount(); ++column) {
         texts << cellText(table, row, column);
     }
     return texts;
@@ -120,7 +118,9 @@ TEST_F(SystemStatePage, TilesShowTheirPlaceholdersUntilTheFirstTickFillsThem) {
     const QStringList identifiers = {"SystemStateSectionOne", "SystemStateSectionTwo", "SystemStateSectionThree",
                                      "SystemStateSectionFour", "SystemStateSectionFive"};
     for (int column = 0; column < 5; ++column) {
-        EXPECT_EQ(shown.smcTableView->cellWidget(1, column)->objectName(), identifiers.at(column));
+        EXPECT_EQ(
+            shown.smcTableView->model()->index(1, column).data(TemperatureTableModel::CellIdentifierRole).toString(),
+            identifiers.at(column));
     }
     EXPECT_EQ(rowTexts(shown.smcTableView, 1),
               QStringList({"Fan01", "1995 转/分", "1200 转/分", "5927 转/分", "3563 转/分"}));
@@ -131,10 +131,8 @@ TEST_F(SystemStatePage, TilesShowTheirPlaceholdersUntilTheFirstTickFillsThem) {
 TEST_F(SystemStatePage, BeforeAnyTickTheTablesHaveNoRowsOfZeros) {
     services.bundlePath = QStringLiteral(TARVIK_BUILD_BUNDLE);
     SystemStateViewController fresh(services); // never shown: no SMC, no tick
-    for (QTableWidget* table :
-         {static_cast<QTableWidget*>(fresh.cpuTableView), static_cast<QTableWidget*>(fresh.gpuTableView),
-          static_cast<QTableWidget*>(fresh.smcTableView)}) {
-        EXPECT_EQ(table->rowCount(), 0) << table->objectName().toStdString();
+    for (QTableView* table : {fresh.cpuTableView, fresh.gpuTableView, fresh.smcTableView}) {
+        EXPECT_EQ(table->model()->rowCount(), 0) << table->objectName().toStdString();
     }
     EXPECT_FALSE(fresh.timer.isActive());
 }
@@ -143,11 +141,9 @@ TEST_F(SystemStatePage, AMachineWithoutSensorsListsNoRowsAndSaysSo) {
     memory->figure.reset();
     SystemStateViewController& shown = showPage(recordingOpener("FNum ui8  00\n"));
     EXPECT_TRUE(lastCompleted);
-    for (QTableWidget* table :
-         {static_cast<QTableWidget*>(shown.cpuTableView), static_cast<QTableWidget*>(shown.gpuTableView),
-          static_cast<QTableWidget*>(shown.hddTableView), static_cast<QTableWidget*>(shown.memTableView),
-          static_cast<QTableWidget*>(shown.smcTableView)}) {
-        EXPECT_EQ(table->rowCount(), 0) << table->objectName().toStdString();
+    for (QTableView* table : {shown.cpuTableView, shown.gpuTableView, shown.hddTableView, shown.memTableView,
+                              shown.smcTableView}) {
+        EXPECT_EQ(table->model()->rowCount(), 0) << table->objectName().toStdString();
     }
     shown.cpuStateBtn->click();
     auto* empty = shown.cpuScrollView->findChild<QLabel*>(QStringLiteral("emptyTableLabel"));
@@ -164,11 +160,11 @@ TEST_F(SystemStatePage, AMachineWithoutSensorsListsNoRowsAndSaysSo) {
 TEST_F(SystemStatePage, OnlyTheSensorsReadGetARow) {
     // Only CPU_PECI of the three CPU sensors, and the memory sensor.
     SystemStateViewController& shown = showPage(recordingOpener("TCXC sp78 3a 00\nTM0P sp78 2c 00\nFNum ui8  00\n"));
-    ASSERT_EQ(shown.cpuTableView->rowCount(), 1);
+    ASSERT_EQ(shown.cpuTableView->model()->rowCount(), 1);
     EXPECT_EQ(rowTexts(shown.cpuTableView, 0), QStringList({"CPU总线温度", "58 ℃", "58 ℃", "58 ℃", "58 ℃"}));
-    EXPECT_EQ(shown.gpuTableView->rowCount(), 0); // its substitute, CPU row 0, was not read
-    EXPECT_EQ(shown.hddTableView->rowCount(), 0);
-    EXPECT_EQ(shown.memTableView->rowCount(), 1);
+    EXPECT_EQ(shown.gpuTableView->model()->rowCount(), 0); // its substitute, CPU row 0, was not read
+    EXPECT_EQ(shown.hddTableView->model()->rowCount(), 0);
+    EXPECT_EQ(shown.memTableView->model()->rowCount(), 1);
 }
 
 TEST(StateLines, SayWhatIsSo) {
@@ -208,7 +204,7 @@ TEST_F(SystemStatePage, FansReadingZeroComeFromTheBundledFanTool) {
     // page's "flt " reads see as 0.
     qputenv("TARVIK_SMC_RECORDING", shippedRecording(QStringLiteral("laptop-fpe2-fans.rec")).toUtf8());
     SystemStateViewController& shown = showPage(shippedOpener("laptop-fpe2-fans.rec"));
-    ASSERT_EQ(shown.smcTableView->rowCount(), 2);
+    ASSERT_EQ(shown.smcTableView->model()->rowCount(), 2);
     EXPECT_EQ(rowTexts(shown.smcTableView, 0),
               QStringList({"Fan0", "1799 转/分", "1200 转/分", "6200 转/分", "3700 转/分"}));
     EXPECT_EQ(rowTexts(shown.smcTableView, 1),
@@ -223,7 +219,7 @@ TEST_F(SystemStatePage, EachTickReplacesTheFanRowsAndLabelsButNotTheBoxes) {
     EXPECT_EQ(fanLabel(shown.smcInfoView, 1), QStringLiteral("风扇1\n1800转/分"));
     switchRecording(fanRecording({k2000Rpm, k2000Rpm, k2000Rpm}));
     shown.tick();
-    ASSERT_EQ(shown.smcTableView->rowCount(), 3);
+    ASSERT_EQ(shown.smcTableView->model()->rowCount(), 3);
     EXPECT_EQ(cellText(shown.smcTableView, 0, 1), QStringLiteral("2000 转/分"));
     EXPECT_EQ(cellText(shown.smcTableView, 1, 1), QStringLiteral("2000 转/分"));
     EXPECT_EQ(fanLabel(shown.smcInfoView, 1), QStringLiteral("风扇1\n2000转/分"));
@@ -240,7 +236,7 @@ TEST_F(SystemStatePage, EachTickReplacesTheFanRowsAndLabelsButNotTheBoxes) {
 
 TEST_F(SystemStatePage, WithoutFansThePanelSaysSoAndTheTableHasNoRows) {
     SystemStateViewController& shown = showPage(recordingOpener("TC0P sp78 33 00\nFNum ui8  00\n"));
-    EXPECT_EQ(shown.smcTableView->rowCount(), 0);
+    EXPECT_EQ(shown.smcTableView->model()->rowCount(), 0);
     EXPECT_EQ(shown.smcInfoView->boxCount(), 0);
     QStringList visible;
     for (QWidget* child : shown.smcInfoView->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {

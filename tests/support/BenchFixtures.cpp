@@ -24,7 +24,7 @@ QString TestBundle::homePath() const {
 }
 
 RunEnvironment TestBundle::environment() {
-    return RunEnvironment{bundlePath(), &defaults, nullptr, homePath(), std::make_shared<LinuxFileSystemInfo>()};
+    return RunEnvironment{bundlePath(), &defaults, nullptr, homePath(), std::make_shared<LinuxFileSystemInfo>(), nullptr};
 }
 
 QByteArray sevenZipScript(const QStringList& reports) {

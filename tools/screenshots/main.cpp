@@ -21,6 +21,7 @@
 #include "overview/ui/MainHomeViewController.h"
 #include "platform/Services.h"
 #include "state/ui/SystemStateViewController.h"
+#include "util/Language.h"
 #include "widgets/Artwork.h"
 #include "widgets/Colors.h"
 #include "widgets/Fonts.h"
@@ -113,7 +114,10 @@ int main(int argc, char* argv[]) {
                                         QStringLiteral("MS"), QStringLiteral("1500"));
     const QCommandLineOption benchOnlyOption(QStringLiteral("bench-only"),
                                              QStringLiteral("Only the benchmark page's states."));
-    parser.addOptions({darkOption, outOption, waitOption, benchOnlyOption});
+    const QCommandLineOption langOption(QStringLiteral("lang"),
+                                        QStringLiteral("The interface language: zh or en (default zh)."),
+                                        QStringLiteral("zh|en"), QStringLiteral("zh"));
+    parser.addOptions({darkOption, outOption, waitOption, benchOnlyOption, langOption});
     parser.process(app);
     if (!parser.positionalArguments().isEmpty()) {
         std::fprintf(stderr, "tarvik-screenshots: unexpected argument '%s' (try --help)\n",
@@ -129,6 +133,13 @@ int main(int argc, char* argv[]) {
     const bool dark = parser.isSet(darkOption);
     const QString outDir = parser.value(outOption);
     QDir().mkpath(outDir);
+    // The specified Chinese texts unless --lang en asks for the English translation.
+    const std::optional<tarvik::Language> language = tarvik::parseLanguage(parser.value(langOption));
+    if (!language) {
+        std::fprintf(stderr, "tarvik-screenshots: --lang takes zh or en\n");
+        return 2;
+    }
+    tarvik::installLanguage(*language);
 
     // Before anything reads the server's address: the stand-in, whatever the environment says.
     tarvik::screenshots::StandInServer standIn;

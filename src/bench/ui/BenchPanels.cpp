@@ -7,6 +7,7 @@
 #include "bench/ui/ScoreText.h"
 #include "widgets/AnimatedImageView.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -17,10 +18,16 @@ namespace tarvik {
 
 namespace {
 
-const QString kStartTitle = QStringLiteral("开始跑分测试");
-const QString kCancelTitle = QStringLiteral("取消跑分测试");
+QString kStartTitle() {
+    return QCoreApplication::translate("Bench", "开始跑分测试");
+}
+QString kCancelTitle() {
+    return QCoreApplication::translate("Bench", "取消跑分测试");
+}
 const QString kIntroImage = QStringLiteral("画板 60");
-const QString kIntroHint = QStringLiteral("Tarvik还没有对您的电脑进行过全面性能检测，赶紧测试一下看看吧");
+QString kIntroHint() {
+    return QCoreApplication::translate("Bench", "Tarvik还没有对您的电脑进行过全面性能检测，赶紧测试一下看看吧");
+}
 const QString kCpuImage = QStringLiteral("ico_cpu_test");
 const QString kMemoryImage = QStringLiteral("ico_mem_test");
 const QString kDiskImage = QStringLiteral("ico_hdd_test");
@@ -41,21 +48,21 @@ AllTestPanel::AllTestPanel(QWidget* parent)
     : TestPanelView(QStringLiteral("all"), QString(), TestPanelView::hint, parent) {
     connect(startButton, &QAbstractButton::clicked, this, &AllTestPanel::startClicked);
     imageView->setImageName(kIntroImage);
-    hintLabel->setText(kIntroHint);
+    hintLabel->setText(kIntroHint());
 }
 
 void AllTestPanel::showIntro() {
     imageView->setImageName(kIntroImage);
     imageView->setAnimates(false);
-    hintLabel->setText(kIntroHint);
-    startButton->setText(kStartTitle);
+    hintLabel->setText(kIntroHint());
+    startButton->setText(kStartTitle());
 }
 
 void AllTestPanel::showStep(const QString& benchingImage, const QString& hint) {
     imageView->setImageName(benchingImage);
     imageView->setAnimates(true);
     hintLabel->setText(hint);
-    startButton->setText(kCancelTitle);
+    startButton->setText(kCancelTitle());
 }
 
 void AllTestPanel::setButtonTitle(const QString& title) {
@@ -65,7 +72,7 @@ void AllTestPanel::setButtonTitle(const QString& title) {
 // The CPU panel.
 
 CpuTestPanel::CpuTestPanel(QWidget* parent)
-    : TestPanelView(QStringLiteral("cpu"), QStringLiteral("CPU性能测试"), kTestParts, parent) {
+    : TestPanelView(QStringLiteral("cpu"), QCoreApplication::translate("Bench", "CPU性能测试"), kTestParts, parent) {
     m_totalScoreLabel = addScoreLabel(QStringLiteral("cpuTotalScoreLabel"), 20);
     m_singleCoreScoreLabel = addScoreLabel(QStringLiteral("cpuSingleCoreScoreLabel"), 16);
     m_ticker = new ProgressTicker(progressView, this);
@@ -79,7 +86,7 @@ CpuTestPanel::CpuTestPanel(QWidget* parent)
 void CpuTestPanel::showTesting(const QString& benchingImage) {
     imageView->setImageName(benchingImage);
     imageView->setAnimates(true);
-    startButton->setText(kCancelTitle);
+    startButton->setText(kCancelTitle());
     startButton->show();
     setShown({m_totalScoreLabel, m_singleCoreScoreLabel, againButton}, false);
     m_ticker->showValue(0);
@@ -94,7 +101,7 @@ void CpuTestPanel::showResult(double multiCoreScore, double singleCoreScore) {
     imageView->setAnimates(false);
     setShown({m_totalScoreLabel, m_singleCoreScoreLabel, againButton}, true);
     startButton->hide();
-    startButton->setText(kStartTitle);
+    startButton->setText(kStartTitle());
     m_totalScoreLabel->setText(captionedScoreText(ScoreCaptions::cpuTotal(), formatScore(multiCoreScore)));
     m_singleCoreScoreLabel->setText(captionedScoreText(ScoreCaptions::cpuSingleCore(), formatScore(singleCoreScore)));
 }
@@ -106,7 +113,7 @@ void CpuTestPanel::stopPicture() {
 
 void CpuTestPanel::reset() {
     m_ticker->showValue(0);
-    startButton->setText(kStartTitle);
+    startButton->setText(kStartTitle());
     stopPicture();
     setShown({m_totalScoreLabel, m_singleCoreScoreLabel, againButton}, false);
     startButton->show();
@@ -127,7 +134,7 @@ void CpuTestPanel::setStartTitle(const QString& title) {
 // The memory panel.
 
 MemoryTestPanel::MemoryTestPanel(QWidget* parent)
-    : TestPanelView(QStringLiteral("mem"), QStringLiteral("内存性能测试"), kTestParts, parent) {
+    : TestPanelView(QStringLiteral("mem"), QCoreApplication::translate("Bench", "内存性能测试"), kTestParts, parent) {
     m_scoreLabel = addScoreLabel(QStringLiteral("memScoreLabel"), 20);
     m_frequencyLabel = addScoreLabel(QStringLiteral("memFrequencyLabel"), 16);
     m_ticker = new ProgressTicker(progressView, this);
@@ -191,7 +198,7 @@ void MemoryTestPanel::clearBar() {
 // The disk panel.
 
 DiskTestPanel::DiskTestPanel(QWidget* parent)
-    : TestPanelView(QStringLiteral("hdd"), QStringLiteral("硬盘性能测试"), kTestParts, parent) {
+    : TestPanelView(QStringLiteral("hdd"), QCoreApplication::translate("Bench", "硬盘性能测试"), kTestParts, parent) {
     m_scoreLabel = addScoreLabel(QStringLiteral("hddScoreLabel"), 20);
     auto* partScores = new QWidget(this);
     auto* partLayout = new QHBoxLayout(partScores);
@@ -273,11 +280,11 @@ void DiskTestPanel::clearBar() {
 // The graphics panel.
 
 GraphicsTestPanel::GraphicsTestPanel(QWidget* parent)
-    : TestPanelView(QStringLiteral("gpu"), QStringLiteral("显卡性能测试"),
+    : TestPanelView(QStringLiteral("gpu"), QCoreApplication::translate("Bench", "显卡性能测试"),
                     TestPanelView::title | TestPanelView::hint | TestPanelView::progress, parent) {
     // There is no graphics benchmark: the tab says so, and offers nothing to start.
-    hintLabel->setText(QStringLiteral("Tarvik 暂无显卡性能测试，这一页没有可以运行的测试。\n"
-                                      "显卡的名称见“硬件检测”页；综合跑分只包含 CPU、内存与硬盘。"));
+    hintLabel->setText(QCoreApplication::translate("Bench", "Tarvik 暂无显卡性能测试，这一页没有可以运行的测试。\n"
+                                                            "显卡的名称见“硬件检测”页；综合跑分只包含 CPU、内存与硬盘。"));
     setShown({imageView, startButton, progressView}, false);
 }
 

@@ -3,14 +3,13 @@
 #include "bench/BenchmarkTexts.h"
 #include "widgets/Fonts.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
 
 namespace tarvik {
 
 namespace {
 
-const QString kWriteTitle = diskWriteColumnTitle();
-const QString kReadTitle = diskReadColumnTitle();
 constexpr int kColumns = 3;
 
 } // namespace
@@ -48,16 +47,18 @@ DiskTableView::DiskTableView(QWidget* parent)
 }
 
 void DiskTableView::setColumnTitles() {
-    setHorizontalHeaderLabels({QString(), kWriteTitle, kReadTitle});
+    setHorizontalHeaderLabels({QString(), diskWriteColumnTitle(), diskReadColumnTitle()});
 }
 
 void DiskTableView::reloadData(const QStringList& names, const QStringList& write, const QStringList& read) {
     for (int column = 0; column < kColumns; ++column) {
         const QTableWidgetItem* header = horizontalHeaderItem(column);
         const QString title = header != nullptr ? header->text() : QString();
-        const QStringList& source = title == kWriteTitle ? write : title == kReadTitle ? read : names;
+        const bool isName = title != diskWriteColumnTitle() && title != diskReadColumnTitle();
+        const QStringList& source = title == diskWriteColumnTitle() ? write : isName ? names : read;
         for (int row = 0; row < kRows; ++row) {
-            item(row, column)->setText(source.value(row));
+            const QString text = source.value(row);
+            item(row, column)->setText(isName ? QCoreApplication::translate("Bench", text.toUtf8().constData()) : text);
         }
     }
 }

@@ -5,6 +5,7 @@
 #include "widgets/Colors.h"
 #include "widgets/Fonts.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -71,14 +72,14 @@ TestPanelView::TestPanelView(const QString& prefix, const QString& titleText, Pa
         column->addWidget(progressView, 0, Qt::AlignHCenter);
     }
 
-    startButton = new QPushButton(QStringLiteral("开始跑分测试"), this);
+    startButton = new QPushButton(QCoreApplication::translate("Bench", "开始跑分测试"), this);
     startButton->setObjectName(prefix + QStringLiteral("StartButton"));
     startButton->setFont(systemFont(15));
     styleActionButton(startButton, startButtonGreen());
     column->addWidget(startButton, 0, Qt::AlignHCenter);
 
     if (parts.testFlag(again)) {
-        againButton = new QPushButton(QStringLiteral("重新测试"), this);
+        againButton = new QPushButton(QCoreApplication::translate("Bench", "重新测试"), this);
         againButton->setObjectName(prefix + QStringLiteral("AgainButton"));
         againButton->setFont(systemFont(15));
         styleActionButton(againButton, startButtonGreen());

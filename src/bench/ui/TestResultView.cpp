@@ -7,6 +7,7 @@
 #include "widgets/ImageTint.h"
 #include "widgets/StrokeWithDashedLineView.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -16,7 +17,9 @@ namespace tarvik {
 
 namespace {
 
-const QString kOverallCaption = QStringLiteral("核心硬件性能得分：");
+QString kOverallCaption() {
+    return QCoreApplication::translate("Bench", "核心硬件性能得分：");
+}
 // What a score label shows before its test has a result: not a number, so it adds nothing to the
 // overall score.
 const QString kNoScore = QStringLiteral("--");
@@ -46,7 +49,7 @@ TestResultView::TestResultView(QWidget* parent)
     allScoreLabel->setFont(boldSystemFont(24));
     allScoreLabel->setTextFormat(Qt::RichText);
     allScoreLabel->setAlignment(Qt::AlignCenter);
-    allScoreLabel->setText(captionedScoreText(kOverallCaption, kNoScore));
+    allScoreLabel->setText(captionedScoreText(kOverallCaption(), kNoScore));
     outer->addWidget(allScoreLabel);
 
     auto* frame = new StrokeWithDashedLineView(this);
@@ -54,23 +57,26 @@ TestResultView::TestResultView(QWidget* parent)
     auto* rows = new QVBoxLayout(frame);
     rows->setContentsMargins(16, 8, 16, 8);
     rows->setSpacing(0);
-    rows->addWidget(addRow(frame, QStringLiteral("画板 32"), QStringLiteral("处理器"), &cpuNameLabel, &cpuScoreLabel));
-    gpuView = addRow(frame, QStringLiteral("画板 32 副本 2"), QStringLiteral("显卡"), &gpuNameLabel, &gpuScoreLabel);
+    rows->addWidget(addRow(frame, QStringLiteral("画板 32"), QCoreApplication::translate("Bench", "处理器"),
+                           &cpuNameLabel, &cpuScoreLabel));
+    gpuView = addRow(frame, QStringLiteral("画板 32 副本 2"), QCoreApplication::translate("Bench", "显卡"),
+                     &gpuNameLabel, &gpuScoreLabel);
     gpuView->setObjectName(QStringLiteral("gpuView"));
     rows->addWidget(gpuView);
-    rows->addWidget(
-        addRow(frame, QStringLiteral("画板 32 副本 3"), QStringLiteral("内存"), &memNameLabel, &memScoreLabel));
-    rows->addWidget(
-        addRow(frame, QStringLiteral("画板 32 副本 4"), QStringLiteral("硬盘"), &hddNameLabel, &hddScoreLabel));
+    rows->addWidget(addRow(frame, QStringLiteral("画板 32 副本 3"), QCoreApplication::translate("Bench", "内存"),
+                           &memNameLabel, &memScoreLabel));
+    rows->addWidget(addRow(frame, QStringLiteral("画板 32 副本 4"), QCoreApplication::translate("Bench", "硬盘"),
+                           &hddNameLabel, &hddScoreLabel));
     outer->addWidget(frame, 0, Qt::AlignHCenter);
 
-    hintLabel = makeLabel(QStringLiteral("核心硬件性能得分为CPU、内存与硬盘成绩之和，分数越高性能越好"), 13, this);
+    hintLabel = makeLabel(
+        QCoreApplication::translate("Bench", "核心硬件性能得分为CPU、内存与硬盘成绩之和，分数越高性能越好"), 13, this);
     hintLabel->setObjectName(QStringLiteral("hintLabel"));
     hintLabel->setAlignment(Qt::AlignCenter);
     hintLabel->setStyleSheet(QStringLiteral("color: rgb(140, 140, 140);"));
     outer->addWidget(hintLabel);
 
-    againButton = new QPushButton(QStringLiteral("重新测试"), this);
+    againButton = new QPushButton(QCoreApplication::translate("Bench", "重新测试"), this);
     againButton->setObjectName(QStringLiteral("againButton"));
     againButton->setFont(systemFont(15));
     styleActionButton(againButton, againButtonGreen());
@@ -141,7 +147,7 @@ QWidget* TestResultView::addRow(QWidget* parent, const QString& imageName, const
 }
 
 void TestResultView::setOverallScore(qint64 score) {
-    allScoreLabel->setText(captionedScoreText(kOverallCaption, QString::number(score)));
+    allScoreLabel->setText(captionedScoreText(kOverallCaption(), QString::number(score)));
 }
 
 } // namespace tarvik

@@ -1,4 +1,5 @@
 #include "bench/ui/TestViewController.h"
+#include "bench/ui/RunConditionsLine.h"
 
 #include "bench/BenchmarkController.h"
 #include "bench/BenchmarkObserver.h"
@@ -15,6 +16,7 @@
 #include "util/UserDefaults.h"
 #include "widgets/Artwork.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QGridLayout>
@@ -25,8 +27,12 @@ namespace tarvik {
 
 namespace {
 
-const QString kStartTitle = QStringLiteral("开始跑分测试");
-const QString kCancelTitle = QStringLiteral("取消跑分测试");
+QString kStartTitle() {
+    return QCoreApplication::translate("Bench", "开始跑分测试");
+}
+QString kCancelTitle() {
+    return QCoreApplication::translate("Bench", "取消跑分测试");
+}
 
 } // namespace
 
@@ -42,6 +48,9 @@ public:
     }
     void stageStarted(const ProgressStage& stage) override {
         post([stage](TestViewController& page) { page.stageStarted(stage); });
+    }
+    void preFlightFinished(BenchmarkKind kind, const QStringList& warnings) override {
+        post([kind, warnings](TestViewController& page) { page.preFlightFinished(kind, warnings); });
     }
     void diskTableUpdated(const DiskTable& table) override {
         post([table](TestViewController& page) { page.diskTableUpdated(table); });
@@ -89,6 +98,9 @@ TestViewController::TestViewController(Services& services, const QString& homePa
     environment.queue = &m_benchmarkQueue;
     environment.homePath = m_homePath;
     environment.fileSystemInfo = services.fileSystemInfo;
+    if (services.runWatcher) {
+        environment.watcher = services.runWatcher(false);
+    }
     m_controller = std::make_unique<BenchmarkController>(environment, *m_events);
     buildViews();
     restore();
@@ -104,9 +116,11 @@ void TestViewController::buildViews() {
     layout->setContentsMargins(0, 8, 0, 0);
     layout->setSpacing(0);
 
-    m_tabBar = new BenchTabBar({QStringLiteral("综合跑分"), QStringLiteral("CPU"), QStringLiteral("显卡"),
-                                QStringLiteral("硬盘"), QStringLiteral("内存")},
-                               this);
+    m_tabBar =
+        new BenchTabBar({QCoreApplication::translate("Bench", "综合跑分"), QStringLiteral("CPU"),
+                         QCoreApplication::translate("Bench", "显卡"), QCoreApplication::translate("Bench", "硬盘"),
+                         QCoreApplication::translate("Bench", "内存")},
+                        this);
     const char* tabNames[] = {"allTestTab", "cpuTab", "gpuTab", "hddTab", "memTab"};
     for (int index = allTab; index <= memTab; ++index) {
         m_tabBar->tab(index)->setObjectName(QLatin1String(tabNames[index]));
@@ -147,6 +161,13 @@ void TestViewController::buildViews() {
     connect(m_diskPanel, &DiskTestPanel::startRequested, this, &TestViewController::startHddTest);
     m_memoryPanel = new MemoryTestPanel(content);
     connect(m_memoryPanel, &MemoryTestPanel::startRequested, this, &TestViewController::startMemTest);
+    // The conditions and grade line under each benchmark panel's result.
+    m_cpuConditionsLine = new RunConditionsLine(QStringLiteral("cpuConditionsLine"), m_cpuPanel);
+    m_cpuPanel->addResultView(m_cpuConditionsLine);
+    m_diskConditionsLine = new RunConditionsLine(QStringLiteral("hddConditionsLine"), m_diskPanel);
+    m_diskPanel->addResultView(m_diskConditionsLine);
+    m_memoryConditionsLine = new RunConditionsLine(QStringLiteral("memConditionsLine"), m_memoryPanel);
+    m_memoryPanel->addResultView(m_memoryConditionsLine);
     m_resultView = new TestResultView(content);
     connect(m_resultView, &TestResultView::againClicked, this, &TestViewController::allTestAgain);
 
@@ -245,7 +266,7 @@ void TestViewController::startAllTest() {
         selectTab(allTab, false);
     }
     m_allTestStarted = true;
-    m_allTestPanel->setButtonTitle(kCancelTitle);
+    m_allTestPanel->setButtonTitle(kCancelTitle());
     if (!isAllTesting()) {
         // The area shows the run, not the result of the previous one.
         m_resultView->hide();
@@ -299,7 +320,7 @@ void TestViewController::cancelTests(TRVKCancelType type) {
         }
         m_resultView->hide();
         resetAllTestArea();
-        m_cpuPanel->setStartTitle(kStartTitle);
+        m_cpuPanel->setStartTitle(kStartTitle());
         // A panel that shows a result keeps its full bar: the bar belongs to its done state.
         if (m_state.panel(BenchmarkKind::cpu) != PanelState::done) {
             m_cpuPanel->clearBar();
@@ -393,7 +414,32 @@ void TestViewController::uploadScores(const RunOutcome& outcome) {
     }
 }
 
+void TestViewController::preFlightFinished(BenchmarkKind kind, const QStringList& warnings) {
+    if (RunConditionsLine* line = conditionsLineFor(kind)) {
+        line->showWarnings(warnings);
+    }
+}
+
+RunConditionsLine* TestViewController::conditionsLineFor(BenchmarkKind kind) const {
+    switch (kind) {
+    case BenchmarkKind::cpu:
+        return m_cpuConditionsLine;
+    case BenchmarkKind::memory:
+        return m_memoryConditionsLine;
+    case BenchmarkKind::disk:
+        return m_diskConditionsLine;
+    }
+    return nullptr;
+}
+
 void TestViewController::runFinished(const RunOutcome& outcome) {
+    if (RunConditionsLine* line = conditionsLineFor(outcome.kind)) {
+        if (outcome.status == RunStatus::completed && outcome.assessment) {
+            line->showAssessment(*outcome.assessment);
+        } else if (outcome.status != RunStatus::completed) {
+            line->clearLine();
+        }
+    }
     if (outcome.kind == BenchmarkKind::cpu) {
         m_cpuPanel->stopTicker();
     } else if (outcome.kind == BenchmarkKind::memory) {
@@ -443,12 +489,13 @@ void TestViewController::allTestStepStarted(RunId run, BenchmarkKind kind) {
         return;
     }
     static const std::pair<const char*, const char*> steps[] = {
-        {"cpu_benching", "正在进行CPU性能测试..."},
-        {"memory_benching", "正在进行内存性能测试..."},
-        {"disk_benching", "正在进行硬盘性能测试..."},
+        {"cpu_benching", QT_TRANSLATE_NOOP("Bench", "正在进行CPU性能测试...")},
+        {"memory_benching", QT_TRANSLATE_NOOP("Bench", "正在进行内存性能测试...")},
+        {"disk_benching", QT_TRANSLATE_NOOP("Bench", "正在进行硬盘性能测试...")},
     };
     const auto& step = steps[static_cast<int>(kind)];
-    m_allTestPanel->showStep(benchingImage(QString::fromLatin1(step.first)), QString::fromUtf8(step.second));
+    m_allTestPanel->showStep(benchingImage(QString::fromLatin1(step.first)),
+                             QCoreApplication::translate("Bench", step.second));
     m_allTestLine->runStarted(kind);
 }
 

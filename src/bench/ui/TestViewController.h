@@ -21,6 +21,7 @@ class CpuTestPanel;
 class DiskTestPanel;
 class GraphicsTestPanel;
 class MemoryTestPanel;
+class RunConditionsLine;
 class TestPanelView;
 class TestResultView;
 class UserDefaults;
@@ -85,6 +86,8 @@ private:
     void stageStarted(const ProgressStage& stage);
     void diskTableUpdated(const DiskTable& table);
     void runFinished(const RunOutcome& outcome);
+    void preFlightFinished(BenchmarkKind kind, const QStringList& warnings);
+    RunConditionsLine* conditionsLineFor(BenchmarkKind kind) const;
     void allTestStepStarted(RunId run, BenchmarkKind kind);
     void allTestFinished(RunId run, RunStatus status);
     RunStatusLine* statusLineFor(BenchmarkKind kind) const;
@@ -120,6 +123,9 @@ private:
     RunStatusLine* m_resultLine = nullptr;
     // The step the running run is at (CPU and memory: one per stage; disk: one per table cell).
     int m_runStep = 0;
+    RunConditionsLine* m_cpuConditionsLine = nullptr;
+    RunConditionsLine* m_diskConditionsLine = nullptr;
+    RunConditionsLine* m_memoryConditionsLine = nullptr;
 
     // The queue the runs' tool steps execute on, one after another.
     OperationQueue m_benchmarkQueue;

@@ -17,6 +17,7 @@
 #include "widgets/StrokeWithDashedLineView.h"
 #include "widgets/TopScrollView.h"
 
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -170,9 +171,12 @@ QWidget* MainHomeViewController::buildLivePanel() {
         layout->addWidget(bar);
         layout->addSpacing(10);
     };
-    addUse(QStringLiteral("cpuUse"), QStringLiteral("CPU使用率:--"), cpuUseTextField, cupUseProgressView);
-    addUse(QStringLiteral("memUse"), QStringLiteral("内存使用率:--"), memUseTextField, memUseProgressView);
-    addUse(QStringLiteral("diskUse"), QStringLiteral("硬盘使用率:--"), diskUseTextField, diskUseProgressView);
+    addUse(QStringLiteral("cpuUse"), QCoreApplication::translate("Home", "CPU使用率:") + QStringLiteral("--"),
+           cpuUseTextField, cupUseProgressView);
+    addUse(QStringLiteral("memUse"), QCoreApplication::translate("Home", "内存使用率:") + QStringLiteral("--"),
+           memUseTextField, memUseProgressView);
+    addUse(QStringLiteral("diskUse"), QCoreApplication::translate("Home", "硬盘使用率:") + QStringLiteral("--"),
+           diskUseTextField, diskUseProgressView);
     // The processor track keeps the name the rest of the application knows it by.
     cupUseProgressView->setObjectName(QStringLiteral("cupUseProgressView"));
 
@@ -191,14 +195,14 @@ QWidget* MainHomeViewController::buildLivePanel() {
     };
     // A figure the machine has not given shows the placeholder alone, without a unit.
     cpuTemperatureTextField =
-        addFigure(QStringLiteral("CPU温度"), QStringLiteral("cpuTemperatureTextField"), absentFigure());
+        addFigure(QCoreApplication::translate("Home", "CPU温度"), QStringLiteral("cpuTemperatureTextField"), absentFigure());
     memoryTemperatureTextField =
-        addFigure(QStringLiteral("内存温度"), QStringLiteral("memoryTemperatureTextField"), absentFigure());
+        addFigure(QCoreApplication::translate("Home", "内存温度"), QStringLiteral("memoryTemperatureTextField"), absentFigure());
     gpuTemperatureTextField =
-        addFigure(QStringLiteral("显卡温度"), QStringLiteral("gpuTemperatureTextField"), absentFigure());
+        addFigure(QCoreApplication::translate("Home", "显卡温度"), QStringLiteral("gpuTemperatureTextField"), absentFigure());
     hddTemperatureTextField =
-        addFigure(QStringLiteral("硬盘温度"), QStringLiteral("hddTemperatureTextField"), absentFigure());
-    cpuFanSpeed = addFigure(QStringLiteral("风扇转速"), QStringLiteral("cpuFanSpeed"), absentFigure());
+        addFigure(QCoreApplication::translate("Home", "硬盘温度"), QStringLiteral("hddTemperatureTextField"), absentFigure());
+    cpuFanSpeed = addFigure(QCoreApplication::translate("Home", "风扇转速"), QStringLiteral("cpuFanSpeed"), absentFigure());
     figures->setColumnStretch(1, 1);
     layout->addLayout(figures);
     return panel;
@@ -210,7 +214,8 @@ void MainHomeViewController::appendRows(const QList<HardwareRow>& rows) {
         array2.append(row);
         mainTableView->insertRow(index);
         auto* cell = new MainHomeTableViewCellView;
-        cell->setContent(row.icon, row.name, orAbsent(row.value));
+        // The row names are kept as the source texts (stored and sent as such); only shown translated.
+        cell->setContent(row.icon, QCoreApplication::translate("Home", row.name.toUtf8().constData()), orAbsent(row.value));
         cell->onPressed = [this, index] {
             selectRow(index);
             showComponentDetail(index);
@@ -269,7 +274,7 @@ void MainHomeViewController::reloadTable() {
 
 void MainHomeViewController::cpuUseDidRefresh(float fraction) {
     cupUseProgressView->setFraction(fraction);
-    cpuUseTextField->setText(usageText(QStringLiteral("CPU使用率:"), fraction));
+    cpuUseTextField->setText(usageText(QCoreApplication::translate("Home", "CPU使用率:"), fraction));
 }
 
 QLabel* MainHomeViewController::temperatureField(TemperatureUse use) const {
@@ -307,11 +312,12 @@ void MainHomeViewController::refresh() {
     cpuFanSpeed->setText(fanSpeedText(figures.fanSpeedText.value_or(QString())));
     if (figures.memoryFraction) {
         memUseProgressView->setFraction(*figures.memoryFraction);
-        memUseTextField->setText(usageText(QStringLiteral("内存使用率:"), *figures.memoryFraction));
+        memUseTextField->setText(
+            usageText(QCoreApplication::translate("Home", "内存使用率:"), *figures.memoryFraction));
     }
     if (figures.diskFraction) {
         diskUseProgressView->setFraction(*figures.diskFraction);
-        diskUseTextField->setText(usageText(QStringLiteral("硬盘使用率:"), *figures.diskFraction));
+        diskUseTextField->setText(usageText(QCoreApplication::translate("Home", "硬盘使用率:"), *figures.diskFraction));
     }
 }
 

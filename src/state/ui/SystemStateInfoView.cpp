@@ -6,6 +6,7 @@
 #include "widgets/ColorView.h"
 #include "widgets/Fonts.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -69,7 +70,7 @@ void SystemStateInfoView::createIfNeeded() {
     }
     isCreated = true;
 
-    titleLabel->setText(QStringLiteral("系统资源"));
+    titleLabel->setText(QCoreApplication::translate("State", "系统资源"));
     panel::showStateLine(stateLabel, stateImageView, memoryStateLine(std::nullopt), panel::systemGreen());
 
     QVBoxLayout* column = panel::makeColumn(this, titleLabel, separatorView, stateImageView, stateLabel);
@@ -80,7 +81,7 @@ void SystemStateInfoView::createIfNeeded() {
     for (int i = 0; i < 3; ++i) {
         auto* cell = new QVBoxLayout;
         cell->setSpacing(10);
-        QLabel* label = panel::makeLabel(QStringLiteral("使用率：--%"), 14, this);
+        QLabel* label = panel::makeLabel(QCoreApplication::translate("State", "使用率：--%"), 14, this);
         label->setObjectName(QStringLiteral("usageLabel%1").arg(kCpuLabelTag + i));
         setViewTag(label, kCpuLabelTag + i);
         cell->addWidget(label);
@@ -134,16 +135,16 @@ void SystemStateInfoView::setUsage(int row, float fraction, const QString& prefi
 }
 
 void SystemStateInfoView::updateCpuUsage(float fraction) {
-    setUsage(0, fraction, QStringLiteral("CPU使用率:"));
+    setUsage(0, fraction, QCoreApplication::translate("State", "CPU使用率:"));
 }
 
 void SystemStateInfoView::updateMemoryUsage(float fraction) {
-    setUsage(1, fraction, QStringLiteral("内存使用率:"));
+    setUsage(1, fraction, QCoreApplication::translate("State", "内存使用率:"));
     panel::showStateLine(stateLabel, stateImageView, memoryStateLine(fraction), panel::systemGreen());
 }
 
 void SystemStateInfoView::updateDiskUsage(float fraction) {
-    setUsage(2, fraction, QStringLiteral("硬盘使用率:"));
+    setUsage(2, fraction, QCoreApplication::translate("State", "硬盘使用率:"));
 }
 
 } // namespace tarvik

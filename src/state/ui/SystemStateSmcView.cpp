@@ -8,6 +8,7 @@
 #include "widgets/Fonts.h"
 #include "widgets/StrokeWithDashedLineView.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -23,7 +24,7 @@ constexpr int kIconSide = 40;
 SystemStateSmcView::SystemStateSmcView(QWidget* parent)
     : QWidget(parent) {
     setObjectName(QStringLiteral("SystemStateSmcView"));
-    titleLabel = panel::makeTitleLabel(QStringLiteral("风扇转速"), this);
+    titleLabel = panel::makeTitleLabel(QCoreApplication::translate("State", "风扇转速"), this);
     separatorView = panel::makeSeparator(this);
     // The state line is shown only on a machine without fans, to say so.
     stateLabel = panel::makeLabel(QString(), 12, this);

@@ -6,6 +6,7 @@
 #include "widgets/Fonts.h"
 #include "widgets/StrokeWithDashedLineView.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -28,7 +29,7 @@ SystemStateTextFieldCell* makeTile(const QString& objectName, QWidget* parent) {
 
 SystemStateTemperatureView::SystemStateTemperatureView(QWidget* parent)
     : QWidget(parent)
-    , titleName(QStringLiteral("整机温度")) {
+    , titleName(QCoreApplication::translate("State", "整机温度")) {
     setObjectName(QStringLiteral("SystemStateTemperatureView"));
     titleLabel = panel::makeTitleLabel(QString(), this);
     separatorView = panel::makeSeparator(this);
@@ -57,7 +58,7 @@ void SystemStateTemperatureView::createIfNeeded() {
 
     titleLabel->setText(titleName);
     // Until the first tick has read the sensors, the state is not known.
-    panel::showStateLine(stateLabel, stateImageView, StateLine{QStringLiteral("正在读取硬件温度…")},
+    panel::showStateLine(stateLabel, stateImageView, StateLine{QCoreApplication::translate("State", "正在读取硬件温度…")},
                          colors::pageText());
 
     const TemperatureTileTexts initial;

@@ -2,24 +2,26 @@
 
 #include "smc/FanTool.h"
 #include "state/StateLines.h"
+#include "state/TemperatureTableModel.h"
 #include "state/ui/PanelParts.h"
 #include "state/ui/SystemStateInfoView.h"
 #include "state/ui/SystemStateSmcView.h"
+#include "state/ui/SystemStateTableDelegate.h"
 #include "state/ui/SystemStateTemperatureView.h"
 #include "state/ui/SystemStateTextFieldCell.h"
 #include "usage/MyCpuUsage.h"
-#include "widgets/Artwork.h"
-#include "widgets/BaseTableView.h"
 #include "widgets/Colors.h"
 #include "widgets/Fonts.h"
 #include "widgets/TopScrollView.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace tarvik {
@@ -31,11 +33,6 @@ constexpr int kTabWidth = 76;
 constexpr int kPanelHeight = 196;
 constexpr int kValueColumnWidth = 150;
 
-const char* const kCellIdentifiers[] = {
-    "SystemStateSectionOne",  "SystemStateSectionTwo",  "SystemStateSectionThree",
-    "SystemStateSectionFour", "SystemStateSectionFive",
-};
-
 void tint(QPushButton* button, const QColor& color) {
     QPalette palette = button->palette();
     palette.setColor(QPalette::ButtonText, color);
@@ -45,13 +42,6 @@ void tint(QPushButton* button, const QColor& color) {
 // The platform's standard text colour, as the application palette has it now.
 QColor standardTextColor() {
     return QPalette().color(QPalette::ButtonText);
-}
-
-SystemStateTextFieldCell* makeCellText(QWidget* parent) {
-    auto* text = new SystemStateTextFieldCell(parent);
-    text->setFont(systemFont(14));
-    bindDynamicColor(text, QPalette::WindowText, colors::pageText());
-    return text;
 }
 
 } // namespace
@@ -87,15 +77,18 @@ void SystemStateViewController::viewDidLoad() {
     column->addWidget(makeTabBar());
     column->addWidget(panel::makeSeparator(this));
     column->addWidget(makeOverview(), 1);
-    column->addWidget(makeTableArea(QStringLiteral("cpu"), &cpuTableView), 1);
+    const QString celsius = QStringLiteral(" ℃");
+    column->addWidget(makeTableArea(QStringLiteral("cpu"), QStringLiteral("core温度"), celsius, &cpuTableView), 1);
     cpuScrollView = column->itemAt(column->count() - 1)->widget();
-    column->addWidget(makeTableArea(QStringLiteral("gpu"), &gpuTableView), 1);
+    column->addWidget(makeTableArea(QStringLiteral("gpu"), QStringLiteral("显卡温度"), celsius, &gpuTableView), 1);
     gpuScrollView = column->itemAt(column->count() - 1)->widget();
-    column->addWidget(makeTableArea(QStringLiteral("hdd"), &hddTableView), 1);
+    column->addWidget(makeTableArea(QStringLiteral("hdd"), QStringLiteral("硬盘温度"), celsius, &hddTableView), 1);
     hddScrollView = column->itemAt(column->count() - 1)->widget();
-    column->addWidget(makeTableArea(QStringLiteral("mem"), &memTableView), 1);
+    column->addWidget(makeTableArea(QStringLiteral("mem"), QStringLiteral("CPU+表面温度"), celsius, &memTableView), 1);
     memScrollView = column->itemAt(column->count() - 1)->widget();
-    column->addWidget(makeTableArea(QStringLiteral("smc"), &smcTableView), 1);
+    column->addWidget(makeTableArea(QStringLiteral("smc"), QStringLiteral("风扇"),
+                                    QCoreApplication::translate("State", " 转/分"), &smcTableView),
+                      1);
     smcScrollView = column->itemAt(column->count() - 1)->widget();
 
     // The overview first; the tables wait behind their tabs.
@@ -111,12 +104,8 @@ void SystemStateViewController::viewDidLoad() {
             &SystemStateViewController::tintTabs);
     lineView->move(linePositionUnder(allStateBtn));
 
-    // Every table reads its rows from this page.
-    for (QTableWidget* table : {static_cast<QTableWidget*>(cpuTableView), static_cast<QTableWidget*>(gpuTableView),
-                                static_cast<QTableWidget*>(hddTableView), static_cast<QTableWidget*>(memTableView),
-                                static_cast<QTableWidget*>(smcTableView)}) {
-        reloadData(table);
-    }
+    // Every table shows its group's rows from the start.
+    reloadData();
 
     // Members, but also children, so that the page's timers are found with the rest of it.
     timer.setParent(this);
@@ -148,9 +137,12 @@ QWidget* SystemStateViewController::makeTabBar() {
     row->setContentsMargins(panel::kMargin, 0, panel::kMargin, 0);
     row->setSpacing(8);
     const std::pair<QPushButton**, QString> tabs[] = {
-        {&allStateBtn, QStringLiteral("总览")}, {&cpuStateBtn, QStringLiteral("CPU")},
-        {&gpuStateBtn, QStringLiteral("显卡")}, {&hddStateBtn, QStringLiteral("硬盘")},
-        {&memStateBtn, QStringLiteral("内存")}, {&smcStateBtn, QStringLiteral("风扇")},
+        {&allStateBtn, QCoreApplication::translate("State", "总览")},
+        {&cpuStateBtn, QStringLiteral("CPU")},
+        {&gpuStateBtn, QCoreApplication::translate("State", "显卡")},
+        {&hddStateBtn, QCoreApplication::translate("State", "硬盘")},
+        {&memStateBtn, QCoreApplication::translate("State", "内存")},
+        {&smcStateBtn, QCoreApplication::translate("State", "风扇")},
     };
     const QString names[] = {QStringLiteral("allStateBtn"), QStringLiteral("cpuStateBtn"),
                              QStringLiteral("gpuStateBtn"), QStringLiteral("hddStateBtn"),
@@ -210,33 +202,49 @@ QWidget* SystemStateViewController::makeOverview() {
     return scrollView;
 }
 
-QWidget* SystemStateViewController::makeTableArea(const QString& name, BaseTableView** tableView) {
+QWidget* SystemStateViewController::makeTableArea(const QString& name, const QString& iconName, const QString& unit,
+                                                  QTableView** tableView) {
     auto* area = new QWidget(this);
     area->setObjectName(name + QStringLiteral("ScrollView"));
     auto* layout = new QVBoxLayout(area);
     layout->setContentsMargins(panel::kMargin, 12, panel::kMargin, 0);
-    auto* table = new BaseTableView(area);
+    // A plain table as the pages have it: no frame, no grid, not editable, no focus frame,
+    // transparent so the page background shows.
+    auto* table = new QTableView(area);
     table->setObjectName(name + QStringLiteral("TableView"));
-    table->setColumnCount(5);
-    table->setHorizontalHeaderLabels({QStringLiteral("名称"), QStringLiteral("当前"), QStringLiteral("最低"),
-                                      QStringLiteral("最高"), QStringLiteral("中间值")});
+    table->setFrameShape(QFrame::NoFrame);
+    table->setShowGrid(false);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setFocusPolicy(Qt::NoFocus);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::NoSelection);
+    table->setAttribute(Qt::WA_MacShowFocusRect, false);
+    table->viewport()->setAutoFillBackground(false);
+    table->setAutoFillBackground(false);
+    auto* model = new TemperatureTableModel(unit, table);
+    model->setObjectName(name + QStringLiteral("TableModel"));
+    table->setModel(model);
+    table->setItemDelegate(new SystemStateTableDelegate(iconName, table));
     QHeaderView* header = table->horizontalHeader();
     header->show();
     header->setHighlightSections(false);
     header->setDefaultAlignment(Qt::AlignCenter);
     header->setFixedHeight(32);
     header->setSectionResizeMode(0, QHeaderView::Stretch);
-    for (int column = 1; column < 5; ++column) {
+    for (int column = 1; column < TemperatureTableModel::kColumnCount; ++column) {
         header->setSectionResizeMode(column, QHeaderView::Fixed);
         header->resizeSection(column, kValueColumnWidth);
     }
+    table->verticalHeader()->hide();
     table->verticalHeader()->setDefaultSectionSize(kRowHeight);
-    table->setSelectionMode(QAbstractItemView::NoSelection);
+    // The delegate paints with the page text colour of the moment.
+    connect(&AppearanceWatcher::instance(), &AppearanceWatcher::paletteChanged, table->viewport(),
+            qOverload<>(&QWidget::update));
     layout->addWidget(table);
     // Shown while the table has no rows: the machine gave no reading for it.
     const bool fans = name == QStringLiteral("smc");
-    QLabel* empty = panel::makeLabel(fans ? QStringLiteral("未找到风扇：本机没有提供转速读数。")
-                                          : QStringLiteral("未找到温度传感器：本机没有提供这一组温度读数。"),
+    QLabel* empty = panel::makeLabel(fans ? QCoreApplication::translate("State", "未找到风扇：本机没有提供转速读数。")
+                                          : QCoreApplication::translate("State", "未找到温度传感器：本机没有提供这一组温度读数。"),
                                      13, area);
     empty->setObjectName(QStringLiteral("emptyTableLabel"));
     empty->setAlignment(Qt::AlignCenter);
@@ -299,11 +307,7 @@ void SystemStateViewController::tick() {
         if (outcome.diskFraction) {
             systemInfoView->updateDiskUsage(*outcome.diskFraction);
         }
-        reloadData(cpuTableView);
-        reloadData(gpuTableView);
-        reloadData(hddTableView);
-        reloadData(memTableView);
-        reloadData(smcTableView);
+        reloadData();
     }
     emit tickFinished(outcome.completed());
 }
@@ -364,105 +368,42 @@ void SystemStateViewController::smcStateBtnClick() {
 
 // Tables --------------------------------------------------------------------------------------
 
-SystemStateViewController::TableSpec SystemStateViewController::tableSpec(const QTableWidget* tableView) const {
-    const QString celsius = QStringLiteral(" ℃");
-    if (tableView == cpuTableView) {
-        return {&m_model.cpu, QStringLiteral("core温度"), celsius};
-    }
-    if (tableView == gpuTableView) {
-        return {&m_model.gpu, QStringLiteral("显卡温度"), celsius};
-    }
-    if (tableView == hddTableView) {
-        return {&m_model.hdd, QStringLiteral("硬盘温度"), celsius};
-    }
-    if (tableView == memTableView) {
-        return {&m_model.mem, QStringLiteral("CPU+表面温度"), celsius};
-    }
-    if (tableView == smcTableView) {
-        return {&m_model.smc, QStringLiteral("风扇"), QStringLiteral(" 转/分")};
-    }
-    return {nullptr, QString(), QString()};
+TemperatureTableModel* SystemStateViewController::tableModel(const QTableView* tableView) const {
+    return tableView != nullptr ? qobject_cast<TemperatureTableModel*>(tableView->model()) : nullptr;
 }
+
+namespace {
 
 // A table lists only the rows whose sensor was read: a sensor the machine does not have is no row
-// of zeros. Row `row` of the view is the row-th read row of the group.
-int SystemStateViewController::numberOfRowsInTableView(const QTableWidget* tableView) const {
-    const TableSpec table = tableSpec(tableView);
-    return table.group != nullptr ? static_cast<int>(table.group->readRows().size()) : 0;
+// of zeros.
+TemperatureStatistics readRowsOf(const TemperatureStatistics& group) {
+    TemperatureStatistics shown;
+    for (const int row : group.readRows()) {
+        const auto i = static_cast<std::size_t>(row);
+        shown.append(group.typeArray.at(row), group.currentTempArray[i], group.minTempArray[i],
+                     group.maxTempArray[i], group.avgTempArray[i]);
+    }
+    return shown;
 }
 
-int SystemStateViewController::tableViewHeightOfRow(const QTableWidget*, int) const {
-    return kRowHeight;
+// Shows the model's rows, or, while it has none, the notice that the machine gave no reading.
+void showStatistics(QTableView* tableView, TemperatureTableModel* model, const TemperatureStatistics& group) {
+    model->setStatistics(readRowsOf(group));
+    const bool empty = model->rowCount() == 0;
+    if (auto* notice = tableView->parentWidget()->findChild<QLabel*>(QStringLiteral("emptyTableLabel"))) {
+        notice->setVisible(empty);
+        tableView->setVisible(!empty);
+    }
 }
 
-QWidget* SystemStateViewController::tableViewViewForTableColumn(QTableWidget* tableView, int column, int row) const {
-    const TableSpec table = tableSpec(tableView);
-    const QList<int> readRows = table.group != nullptr ? table.group->readRows() : QList<int>();
-    if (column < 0 || column >= 5 || row < 0 || row >= readRows.size()) {
-        return nullptr;
-    }
-    const int source = readRows.at(row);
-    const QString identifier = QString::fromLatin1(kCellIdentifiers[column]);
-    // A cell already made for this place is reused, as a table view reuses its cell views.
-    QWidget* cell = tableView->cellWidget(row, column);
-    if (cell == nullptr || cell->objectName() != identifier) {
-        if (column == 0) {
-            cell = new QWidget;
-            auto* layout = new QHBoxLayout(cell);
-            layout->setContentsMargins(16, 0, 8, 0);
-            layout->setSpacing(10);
-            auto* icon = new QLabel(cell);
-            icon->setFixedSize(20, 20);
-            icon->setPixmap(namedPixmap(table.iconName, QSize(20, 20), tableView->devicePixelRatioF()));
-            layout->addWidget(icon);
-            layout->addWidget(makeCellText(cell), 1);
-        } else {
-            cell = makeCellText(nullptr);
-            static_cast<SystemStateTextFieldCell*>(cell)->setAlignment(Qt::AlignHCenter);
-        }
-        cell->setObjectName(identifier);
-    }
-    const auto i = static_cast<std::size_t>(source);
-    QString text;
-    switch (column) {
-    case 0:
-        text = table.group->typeArray.at(source);
-        break;
-    case 1:
-        text = QString::number(table.group->currentTempArray[i]) + table.unit;
-        break;
-    case 2:
-        text = QString::number(table.group->minTempArray[i]) + table.unit;
-        break;
-    case 3:
-        text = QString::number(table.group->maxTempArray[i]) + table.unit;
-        break;
-    default:
-        text = QString::number(table.group->avgTempArray[i]) + table.unit;
-        break;
-    }
-    auto* field =
-        column == 0 ? cell->findChild<SystemStateTextFieldCell*>() : static_cast<SystemStateTextFieldCell*>(cell);
-    field->setText(text);
-    return cell;
-}
+} // namespace
 
-void SystemStateViewController::reloadData(QTableWidget* tableView) {
-    const int rows = numberOfRowsInTableView(tableView);
-    tableView->setRowCount(rows);
-    if (auto* empty = tableView->parentWidget()->findChild<QLabel*>(QStringLiteral("emptyTableLabel"))) {
-        empty->setVisible(rows == 0);
-        tableView->setVisible(rows > 0);
-    }
-    for (int row = 0; row < rows; ++row) {
-        tableView->setRowHeight(row, tableViewHeightOfRow(tableView, row));
-        for (int column = 0; column < 5; ++column) {
-            QWidget* cell = tableViewViewForTableColumn(tableView, column, row);
-            if (tableView->cellWidget(row, column) != cell) {
-                tableView->setCellWidget(row, column, cell);
-            }
-        }
-    }
+void SystemStateViewController::reloadData() {
+    showStatistics(cpuTableView, tableModel(cpuTableView), m_model.cpu);
+    showStatistics(gpuTableView, tableModel(gpuTableView), m_model.gpu);
+    showStatistics(hddTableView, tableModel(hddTableView), m_model.hdd);
+    showStatistics(memTableView, tableModel(memTableView), m_model.mem);
+    showStatistics(smcTableView, tableModel(smcTableView), m_model.smc);
 }
 
 } // namespace tarvik

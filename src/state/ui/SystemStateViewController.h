@@ -9,15 +9,15 @@
 
 class QPropertyAnimation;
 class QPushButton;
-class QTableWidget;
+class QTableView;
 
 namespace tarvik {
 
-class BaseTableView;
 class MyCpuUsage;
 class SystemStateInfoView;
 class SystemStateSmcView;
 class SystemStateTemperatureView;
+class TemperatureTableModel;
 class TopScrollView;
 
 // The "系统状态" page: six tabs over an overview (temperature tiles, usage bars, fan boxes) and
@@ -51,14 +51,12 @@ public:
     void memStateBtnClick();
     void smcStateBtnClick();
 
-    // The five tables' data source: rows of the table's group, each 42 points high; cells by
-    // column "SystemStateSectionOne" (icon and name) to "SystemStateSectionFive" (the middle),
-    // values followed by " ℃", or " 转/分" in the fan table.
-    int numberOfRowsInTableView(const QTableWidget* tableView) const;
-    QWidget* tableViewViewForTableColumn(QTableWidget* tableView, int column, int row) const;
-    int tableViewHeightOfRow(const QTableWidget* tableView, int row) const;
-    // Puts the table's rows from its group (the table views' reload).
-    void reloadData(QTableWidget* tableView);
+    // The five tables: each view shows a TemperatureTableModel over its group of the model's
+    // statistics, rows 42 points high, columns "名称" (icon and name) to "中间值" (the middle), values
+    // followed by " ℃", or " 转/分" in the fan table.
+    TemperatureTableModel* tableModel(const QTableView* tableView) const;
+    // Hands the five groups to their table models, which announce only the rows that changed.
+    void reloadData();
 
     // One tick (the timer's handler): the model's tick, the tiles, and unless an SMC error ended
     // it, the fan panel, the usage figures and the five tables.
@@ -82,15 +80,15 @@ public:
     QPushButton* smcStateBtn = nullptr;
     // The detail tables, each in an area of its own.
     QWidget* cpuScrollView = nullptr;
-    BaseTableView* cpuTableView = nullptr;
+    QTableView* cpuTableView = nullptr;
     QWidget* gpuScrollView = nullptr;
-    BaseTableView* gpuTableView = nullptr;
+    QTableView* gpuTableView = nullptr;
     QWidget* hddScrollView = nullptr;
-    BaseTableView* hddTableView = nullptr;
+    QTableView* hddTableView = nullptr;
     QWidget* memScrollView = nullptr;
-    BaseTableView* memTableView = nullptr;
+    QTableView* memTableView = nullptr;
     QWidget* smcScrollView = nullptr;
-    BaseTableView* smcTableView = nullptr;
+    QTableView* smcTableView = nullptr;
     // The bar under the selected tab.
     QWidget* lineView = nullptr;
     // The repeating tick.
@@ -106,22 +104,15 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    struct TableSpec {
-        const TemperatureStatistics* group;
-        QString iconName;
-        QString unit;
-    };
-
     void viewDidLoad();
     void viewDidAppear();
     QWidget* makeTabBar();
     QWidget* makeOverview();
-    QWidget* makeTableArea(const QString& name, BaseTableView** tableView);
+    QWidget* makeTableArea(const QString& name, const QString& iconName, const QString& unit, QTableView** tableView);
     void selectTab(QPushButton* button, QWidget* area);
     // Every tab in the standard text colour, the selected one in the selection colour.
     void tintTabs();
     QPoint linePositionUnder(const QPushButton* button) const;
-    TableSpec tableSpec(const QTableWidget* tableView) const;
 
     Services m_services;
     SystemStateModel m_model;

@@ -1,0 +1,145 @@
+#!/usr/bin/env python3
+"""Fills translations/tarvik_en.ts from the table below after `cmake --build build --target
+update_translations` added new source texts. A text still without English stays unfinished and
+fails the translation test.
+
+    python3 scripts/translations.py [--help]
+"""
+import sys
+import xml.etree.ElementTree as ET
+
+# Texts that need another English in some place, told apart by their disambiguation comment.
+ENGLISH_IN = {
+    ("风扇", "a fan tile, before its number"): "Fan ",
+    ("处理器", "Bench"): "CPU",
+}
+
+ENGLISH = {
+    # the frame
+    "硬件检测": "Hardware",
+    "性能跑分": "Benchmark",
+    "系统状态": "System State",
+    "排行榜": "Ranking",
+    "关闭": "Close",
+    "最小化": "Minimize",
+    "缩放": "Zoom",
+    "已连接Tarvik数据中心": "Data center connected",
+    # the home page and the CLI's usage and sensors lines
+    "转/分": " RPM",
+    "CPU使用率:": "CPU usage:",
+    "内存使用率:": "Memory usage:",
+    "硬盘使用率:": "Disk usage:",
+    "处理器": "Processor",
+    "主板ID": "Board ID",
+    "显卡": "Graphics",
+    "内存": "Memory",
+    "显示器": "Display",
+    "硬盘": "Disk",
+    "CPU温度": "CPU temperature",
+    "内存温度": "Memory temperature",
+    "显卡温度": "GPU temperature",
+    "硬盘温度": "Disk temperature",
+    "风扇转速": "Fan speed",
+    # the benchmark page and the CLI's benchmark lines
+    "连续读写": "Sequential",
+    "4K小文件": "4K random",
+    "4K64线程": "4K, 64 threads",
+    "访问时间": "Access time",
+    "写入": "Write",
+    "读取": "Read",
+    "CPU成绩：": "CPU score: ",
+    "单核成绩：": "Single-core score: ",
+    "内存成绩：": "Memory score: ",
+    "内存频率：": "Memory speed: ",
+    "综合成绩：": "Overall score: ",
+    "写入成绩：": "Write score: ",
+    "读取成绩：": "Read score: ",
+    "开始跑分测试": "Start Benchmark",
+    "取消跑分测试": "Cancel Benchmark",
+    "Tarvik还没有对您的电脑进行过全面性能检测，赶紧测试一下看看吧":
+        "Tarvik has not benchmarked this computer yet. Run a full benchmark to see how it performs.",
+    "CPU性能测试": "CPU Benchmark",
+    "内存性能测试": "Memory Benchmark",
+    "硬盘性能测试": "Disk Benchmark",
+    "显卡性能测试": "Graphics Benchmark",
+    "显卡性能测试暂未开放": "The graphics benchmark is not available yet",
+    "重新测试": "Run Again",
+    "核心硬件性能得分：": "Core hardware score: ",
+    "核心硬件性能得分为CPU、内存与硬盘成绩之和，分数越高性能越好":
+        "The core hardware score is the sum of the CPU, memory and disk scores; higher is faster.",
+    "综合跑分": "Overall",
+    "正在进行CPU性能测试...": "Running the CPU benchmark...",
+    "正在进行内存性能测试...": "Running the memory benchmark...",
+    "正在进行硬盘性能测试...": "Running the disk benchmark...",
+    # the system state page
+    "系统资源": "System Resources",
+    "内存占用率高，可关闭部分程序释放内存": "Memory use is high; close some programs to free memory",
+    "使用率：--%": "Usage: --%",
+    "整机温度": "Machine Temperature",
+    "当前硬件温度正常。": "The hardware temperatures are normal.",
+    "总览": "Overview",
+    "风扇": "Fans",
+    "名称": "Name",
+    "当前": "Current",
+    "最低": "Lowest",
+    "最高": "Highest",
+    "中间值": "Median",
+    "core温度": "Core temperature",
+    "CPU+表面温度": "CPU and surface temperature",
+    " 转/分": " RPM",
+    "摄氏度": "℃",
+    # the ranking page
+    "数据中心在60秒内没有应答。": "The data center did not answer within 60 seconds.",
+    "数据中心返回了错误（HTTP %1）。": "The data center answered with an error (HTTP %1).",
+    "找不到数据中心的地址。": "The data center's address could not be found.",
+    "数据中心的证书无效。": "The data center's certificate is not valid.",
+    "数据中心拒绝了连接。": "The data center refused the connection.",
+    "无法连接到数据中心（错误 %1）。": "Could not connect to the data center (error %1).",
+    "排行榜页面没有加载成功。": "The ranking page did not load.",
+    "重试": "Retry",
+    "排行榜暂时无法显示": "The ranking cannot be shown right now",
+    "网页组件无法启动：%1": "The web view could not start: %1",
+    "正在加载排行榜…": "Loading the ranking…",
+    "无法连接到Tarvik数据中心": "Cannot connect to the Tarvik data center",
+    "排行榜来自数据中心（%1），请检查网络后重试。":
+        "The ranking comes from the data center (%1); check the network and try again.",
+    "网页组件意外结束。": "The web view ended unexpectedly.",
+    "网页组件无法启动。": "The web view could not start.",
+}
+
+
+def main():
+    if "--help" in sys.argv or "-h" in sys.argv:
+        print(__doc__.strip())
+        return 0
+    path = "translations/tarvik_en.ts"
+    tree = ET.parse(path)
+    missing = []
+    for message in tree.getroot().iter("message"):
+        source = message.find("source").text
+        comment = message.find("comment")
+        translation = message.find("translation")
+        context = None
+        for c in tree.getroot().iter("context"):
+            if message in list(c):
+                context = c.find("name").text
+        key = (source, comment.text if comment is not None else context)
+        if key in ENGLISH_IN:
+            translation.text = ENGLISH_IN[key]
+            translation.attrib.pop("type", None)
+        elif source in ENGLISH:
+            translation.text = ENGLISH[source]
+            translation.attrib.pop("type", None)
+        elif translation.get("type") == "unfinished":
+            missing.append(source)
+    with open(path, "wb") as out:
+        out.write(b'<?xml version="1.0" encoding="utf-8"?>\n<!DOCTYPE TS>\n')
+        tree.write(out, encoding="utf-8", xml_declaration=False)
+        out.write(b"\n")
+    for source in missing:
+        print("no English yet:", source, file=sys.stderr)
+    return 1 if missing else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

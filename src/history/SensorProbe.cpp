@@ -1,0 +1,66 @@
+#include "history/SensorProbe.h"
+
+#include "smc/FourCharCode.h"
+#include "smc/SMCKit.h"
+#include "smc/SMCParamStruct.h"
+
+namespace tarvik {
+
+namespace {
+
+std::optional<SMCBytes> readKey(SMCDriver& driver, FourCharCode code, quint32 size) {
+    SMCParamStruct input;
+    input.key = code;
+    input.keyInfo.dataSize = size;
+    input.data8 = static_cast<quint8>(Selector::kSMCReadKey);
+    const auto request = input.serialise();
+    if (!request) {
+        return std::nullopt;
+    }
+    const SMCDriverAnswer answer = driver.call(static_cast<quint8>(Selector::kSMCHandleYPCEvent), *request);
+    const auto output = SMCParamStruct::parse(answer.output);
+    if (answer.status != 0 || !output || output->result != static_cast<quint8>(Result::kSMCSuccess)) {
+        return std::nullopt;
+    }
+    return output->bytes;
+}
+
+} // namespace
+
+SmcSensorProbe::SmcSensorProbe(const SMCDriverOpener& opener) {
+    if (opener) {
+        auto driver = opener();
+        if (driver) {
+            m_driver = *driver;
+        }
+    }
+}
+
+SensorReading SmcSensorProbe::read() {
+    SensorReading reading;
+    if (!m_driver) {
+        return reading;
+    }
+    static constexpr FourCharCode processorKeys[] = {fourCharCode("TC0P"), fourCharCode("TCXC"), fourCharCode("TC0F"),
+                                                     fourCharCode("TC0D")};
+    for (const FourCharCode key : processorKeys) {
+        if (const auto bytes = readKey(*m_driver, key, 2)) {
+            reading.packageCelsius = SMCKit::decodeSP78(*bytes);
+            break;
+        }
+    }
+    if (const auto count = readKey(*m_driver, fourCharCode("FNum"), 1)) {
+        const int fans = std::min(SMCKit::decodeUI8(*count), 10);
+        for (int id = 0; id < fans; ++id) {
+            const auto code = SMCKit::fanKey(id, u"Ac");
+            const auto bytes = code ? readKey(*m_driver, *code, 4) : std::nullopt;
+            const auto rpm = bytes ? SMCKit::decodeFLT(*bytes) : std::nullopt;
+            if (rpm) {
+                reading.fanRpm.push_back(*rpm);
+            }
+        }
+    }
+    return reading;
+}
+
+} // namespace tarvik

@@ -1,0 +1,50 @@
+#include "util/Language.h"
+
+#include <QCoreApplication>
+#include <QTranslator>
+
+namespace tarvik {
+
+std::optional<Language> parseLanguage(const QString& text) {
+    const QString lower = text.trimmed().toLower();
+    const QString code = lower.left(2);
+    if (lower.size() > 2 && lower.at(2) != QLatin1Char('_') && lower.at(2) != QLatin1Char('-') &&
+        lower.at(2) != QLatin1Char('.')) {
+        return std::nullopt;
+    }
+    if (code == QLatin1String("zh")) {
+        return Language::chinese;
+    }
+    if (code == QLatin1String("en")) {
+        return Language::english;
+    }
+    return std::nullopt;
+}
+
+Language languageFromEnvironment(const std::function<QString(const char*)>& variable) {
+    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const QString value = variable(name).section(QLatin1Char(':'), 0, 0).trimmed();
+        if (!value.isEmpty()) {
+            return value.startsWith(QLatin1String("zh")) ? Language::chinese : Language::english;
+        }
+    }
+    return Language::english;
+}
+
+Language languageFromEnvironment() {
+    return languageFromEnvironment([](const char* name) { return qEnvironmentVariable(name); });
+}
+
+bool installLanguage(Language language) {
+    static QTranslator english;
+    if (language == Language::chinese) {
+        QCoreApplication::removeTranslator(&english);
+        return true;
+    }
+    if (english.isEmpty() && !english.load(QStringLiteral(":/i18n/tarvik_en.qm"))) {
+        return false;
+    }
+    return QCoreApplication::installTranslator(&english);
+}
+
+} // namespace tarvik

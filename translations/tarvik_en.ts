@@ -1,0 +1,408 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="zh_CN">
+<context>
+    <name>Bench</name>
+    <message>
+        <source>连续读写</source>
+        <translation>Sequential</translation>
+    </message>
+    <message>
+        <source>4K小文件</source>
+        <translation>4K random</translation>
+    </message>
+    <message>
+        <source>4K64线程</source>
+        <translation>4K, 64 threads</translation>
+    </message>
+    <message>
+        <source>访问时间</source>
+        <translation>Access time</translation>
+    </message>
+    <message>
+        <source>写入</source>
+        <translation>Write</translation>
+    </message>
+    <message>
+        <source>读取</source>
+        <translation>Read</translation>
+    </message>
+    <message>
+        <source>CPU成绩：</source>
+        <translation>CPU score: </translation>
+    </message>
+    <message>
+        <source>单核成绩：</source>
+        <translation>Single-core score: </translation>
+    </message>
+    <message>
+        <source>内存成绩：</source>
+        <translation>Memory score: </translation>
+    </message>
+    <message>
+        <source>内存频率：</source>
+        <translation>Memory speed: </translation>
+    </message>
+    <message>
+        <source>综合成绩：</source>
+        <translation>Overall score: </translation>
+    </message>
+    <message>
+        <source>写入成绩：</source>
+        <translation>Write score: </translation>
+    </message>
+    <message>
+        <source>读取成绩：</source>
+        <translation>Read score: </translation>
+    </message>
+    <message>
+        <source>开始跑分测试</source>
+        <translation>Start Benchmark</translation>
+    </message>
+    <message>
+        <source>取消跑分测试</source>
+        <translation>Cancel Benchmark</translation>
+    </message>
+    <message>
+        <source>Tarvik还没有对您的电脑进行过全面性能检测，赶紧测试一下看看吧</source>
+        <translation>Tarvik has not benchmarked this computer yet. Run a full benchmark to see how it performs.</translation>
+    </message>
+    <message>
+        <source>CPU性能测试</source>
+        <translation>CPU Benchmark</translation>
+    </message>
+    <message>
+        <source>内存性能测试</source>
+        <translation>Memory Benchmark</translation>
+    </message>
+    <message>
+        <source>硬盘性能测试</source>
+        <translation>Disk Benchmark</translation>
+    </message>
+    <message>
+        <source>显卡性能测试</source>
+        <translation>Graphics Benchmark</translation>
+    </message>
+    <message>
+        <source>显卡性能测试暂未开放</source>
+        <translation>The graphics benchmark is not available yet</translation>
+    </message>
+    <message>
+        <source>重新测试</source>
+        <translation>Run Again</translation>
+    </message>
+    <message>
+        <source>核心硬件性能得分：</source>
+        <translation>Core hardware score: </translation>
+    </message>
+    <message>
+        <source>处理器</source>
+        <translation>CPU</translation>
+    </message>
+    <message>
+        <source>显卡</source>
+        <translation>Graphics</translation>
+    </message>
+    <message>
+        <source>内存</source>
+        <translation>Memory</translation>
+    </message>
+    <message>
+        <source>硬盘</source>
+        <translation>Disk</translation>
+    </message>
+    <message>
+        <source>核心硬件性能得分为CPU、内存与硬盘成绩之和，分数越高性能越好</source>
+        <translation>The core hardware score is the sum of the CPU, memory and disk scores; higher is faster.</translation>
+    </message>
+    <message>
+        <source>综合跑分</source>
+        <translation>Overall</translation>
+    </message>
+    <message>
+        <source>正在进行CPU性能测试...</source>
+        <translation>Running the CPU benchmark...</translation>
+    </message>
+    <message>
+        <source>正在进行内存性能测试...</source>
+        <translation>Running the memory benchmark...</translation>
+    </message>
+    <message>
+        <source>正在进行硬盘性能测试...</source>
+        <translation>Running the disk benchmark...</translation>
+    </message>
+</context>
+<context>
+    <name>Frame</name>
+    <message>
+        <source>硬件检测</source>
+        <translation>Hardware</translation>
+    </message>
+    <message>
+        <source>性能跑分</source>
+        <translation>Benchmark</translation>
+    </message>
+    <message>
+        <source>系统状态</source>
+        <translation>System State</translation>
+    </message>
+    <message>
+        <source>排行榜</source>
+        <translation>Ranking</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>最小化</source>
+        <translation>Minimize</translation>
+    </message>
+    <message>
+        <source>缩放</source>
+        <translation>Zoom</translation>
+    </message>
+    <message>
+        <source>已连接Tarvik数据中心</source>
+        <translation>Data center connected</translation>
+    </message>
+</context>
+<context>
+    <name>Home</name>
+    <message>
+        <source>转/分</source>
+        <translation> RPM</translation>
+    </message>
+    <message>
+        <source>CPU使用率:</source>
+        <translation>CPU usage:</translation>
+    </message>
+    <message>
+        <source>内存使用率:</source>
+        <translation>Memory usage:</translation>
+    </message>
+    <message>
+        <source>硬盘使用率:</source>
+        <translation>Disk usage:</translation>
+    </message>
+    <message>
+        <source>处理器</source>
+        <translation>Processor</translation>
+    </message>
+    <message>
+        <source>主板ID</source>
+        <translation>Board ID</translation>
+    </message>
+    <message>
+        <source>显卡</source>
+        <translation>Graphics</translation>
+    </message>
+    <message>
+        <source>内存</source>
+        <translation>Memory</translation>
+    </message>
+    <message>
+        <source>显示器</source>
+        <translation>Display</translation>
+    </message>
+    <message>
+        <source>硬盘</source>
+        <translation>Disk</translation>
+    </message>
+    <message>
+        <source>CPU温度</source>
+        <translation>CPU temperature</translation>
+    </message>
+    <message>
+        <source>内存温度</source>
+        <translation>Memory temperature</translation>
+    </message>
+    <message>
+        <source>显卡温度</source>
+        <translation>GPU temperature</translation>
+    </message>
+    <message>
+        <source>硬盘温度</source>
+        <translation>Disk temperature</translation>
+    </message>
+    <message>
+        <source>风扇转速</source>
+        <translation>Fan speed</translation>
+    </message>
+</context>
+<context>
+    <name>State</name>
+    <message>
+        <source>系统资源</source>
+        <translation>System Resources</translation>
+    </message>
+    <message>
+        <source>内存占用率高，可关闭部分程序释放内存</source>
+        <translation>Memory use is high; close some programs to free memory</translation>
+    </message>
+    <message>
+        <source>使用率：--%</source>
+        <translation>Usage: --%</translation>
+    </message>
+    <message>
+        <source>CPU使用率:</source>
+        <translation>CPU usage:</translation>
+    </message>
+    <message>
+        <source>内存使用率:</source>
+        <translation>Memory usage:</translation>
+    </message>
+    <message>
+        <source>硬盘使用率:</source>
+        <translation>Disk usage:</translation>
+    </message>
+    <message>
+        <source>风扇转速</source>
+        <translation>Fan speed</translation>
+    </message>
+    <message>
+        <source>整机温度</source>
+        <translation>Machine Temperature</translation>
+    </message>
+    <message>
+        <source>当前硬件温度正常。</source>
+        <translation>The hardware temperatures are normal.</translation>
+    </message>
+    <message>
+        <source>总览</source>
+        <translation>Overview</translation>
+    </message>
+    <message>
+        <source>显卡</source>
+        <translation>Graphics</translation>
+    </message>
+    <message>
+        <source>硬盘</source>
+        <translation>Disk</translation>
+    </message>
+    <message>
+        <source>内存</source>
+        <translation>Memory</translation>
+    </message>
+    <message>
+        <source>风扇</source>
+        <translation>Fans</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>当前</source>
+        <translation>Current</translation>
+    </message>
+    <message>
+        <source>最低</source>
+        <translation>Lowest</translation>
+    </message>
+    <message>
+        <source>最高</source>
+        <translation>Highest</translation>
+    </message>
+    <message>
+        <source>中间值</source>
+        <translation>Median</translation>
+    </message>
+    <message>
+        <source> 转/分</source>
+        <translation> RPM</translation>
+    </message>
+    <message>
+        <source>CPU温度</source>
+        <translation>CPU temperature</translation>
+    </message>
+    <message>
+        <source>内存温度</source>
+        <translation>Memory temperature</translation>
+    </message>
+    <message>
+        <source>显卡温度</source>
+        <translation>GPU temperature</translation>
+    </message>
+    <message>
+        <source>硬盘温度</source>
+        <translation>Disk temperature</translation>
+    </message>
+    <message>
+        <source>摄氏度</source>
+        <translation>℃</translation>
+    </message>
+    <message>
+        <source>风扇</source>
+        <comment>a fan tile, before its number</comment>
+        <translation>Fan </translation>
+    </message>
+    <message>
+        <source>转/分</source>
+        <translation> RPM</translation>
+    </message>
+</context>
+<context>
+    <name>tarvik::RankController</name>
+    <message>
+        <source>数据中心在60秒内没有应答。</source>
+        <translation>The data center did not answer within 60 seconds.</translation>
+    </message>
+    <message>
+        <source>数据中心返回了错误（HTTP %1）。</source>
+        <translation>The data center answered with an error (HTTP %1).</translation>
+    </message>
+    <message>
+        <source>找不到数据中心的地址。</source>
+        <translation>The data center's address could not be found.</translation>
+    </message>
+    <message>
+        <source>数据中心的证书无效。</source>
+        <translation>The data center's certificate is not valid.</translation>
+    </message>
+    <message>
+        <source>数据中心拒绝了连接。</source>
+        <translation>The data center refused the connection.</translation>
+    </message>
+    <message>
+        <source>无法连接到数据中心（错误 %1）。</source>
+        <translation>Could not connect to the data center (error %1).</translation>
+    </message>
+    <message>
+        <source>排行榜页面没有加载成功。</source>
+        <translation>The ranking page did not load.</translation>
+    </message>
+    <message>
+        <source>重试</source>
+        <translation>Retry</translation>
+    </message>
+    <message>
+        <source>排行榜暂时无法显示</source>
+        <translation>The ranking cannot be shown right now</translation>
+    </message>
+    <message>
+        <source>网页组件无法启动：%1</source>
+        <translation>The web view could not start: %1</translation>
+    </message>
+    <message>
+        <source>正在加载排行榜…</source>
+        <translation>Loading the ranking…</translation>
+    </message>
+    <message>
+        <source>无法连接到Tarvik数据中心</source>
+        <translation>Cannot connect to the Tarvik data center</translation>
+    </message>
+    <message>
+        <source>排行榜来自数据中心（%1），请检查网络后重试。</source>
+        <translation>The ranking comes from the data center (%1); check the network and try again.</translation>
+    </message>
+    <message>
+        <source>网页组件意外结束。</source>
+        <translation>The web view ended unexpectedly.</translation>
+    </message>
+    <message>
+        <source>网页组件无法启动。</source>
+        <translation>The web view could not start.</translation>
+    </message>
+</context>
+</TS>
