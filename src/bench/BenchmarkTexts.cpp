@@ -1,7 +1,7 @@
 #include "bench/BenchmarkTexts.h"
 
-#include <algorithm>
 #include <QCoreApplication>
+#include <algorithm>
 
 namespace tarvik {
 
@@ -35,15 +35,21 @@ QString benchmarkStepName(BenchmarkKind kind, int step) {
     }
     switch (kind) {
     case BenchmarkKind::cpu: {
-        static const char* const names[kCpuRunSteps] = {QT_TRANSLATE_NOOP("Bench", "AES 单线程"), QT_TRANSLATE_NOOP("Bench", "AES 多线程"), QT_TRANSLATE_NOOP("Bench", "LZMA 单线程"), QT_TRANSLATE_NOOP("Bench", "LZMA 多线程")};
+        static const char* const names[kCpuRunSteps] = {
+            QT_TRANSLATE_NOOP("Bench", "AES 单线程"), QT_TRANSLATE_NOOP("Bench", "AES 多线程"),
+            QT_TRANSLATE_NOOP("Bench", "LZMA 单线程"), QT_TRANSLATE_NOOP("Bench", "LZMA 多线程")};
         return QCoreApplication::translate("Bench", names[step - 1]);
     }
     case BenchmarkKind::memory:
-        return step == 1 ? QCoreApplication::translate("Bench", "内存读取") : QCoreApplication::translate("Bench", "内存写入");
+        return step == 1 ? QCoreApplication::translate("Bench", "内存读取")
+                         : QCoreApplication::translate("Bench", "内存写入");
     case BenchmarkKind::disk: {
         // The disk run writes and then reads each row of its table.
-        const QString row = QCoreApplication::translate("Bench", diskTableRowNames().value((step - 1) / 2).toUtf8().constData());
-        return row + u' ' + (step % 2 == 1 ? QCoreApplication::translate("Bench", "写入") : QCoreApplication::translate("Bench", "读取"));
+        const QString row =
+            QCoreApplication::translate("Bench", diskTableRowNames().value((step - 1) / 2).toUtf8().constData());
+        return row + u' ' +
+               (step % 2 == 1 ? QCoreApplication::translate("Bench", "写入")
+                              : QCoreApplication::translate("Bench", "读取"));
     }
     }
     return QString();

@@ -145,20 +145,22 @@ QString componentKindName(ComponentKind kind) {
 
 QList<HardwareRow> hardwareRows(const HardwareOverview& overview) {
     QList<HardwareRow> rows;
-    rows.append({QStringLiteral("画板 32"), QString::fromUtf8(QT_TRANSLATE_NOOP("Home", "处理器")), overview.processor, ComponentKind::processor, 0});
-    rows.append({QStringLiteral("画板 32 副本"), QString::fromUtf8(QT_TRANSLATE_NOOP("Home", "主板ID")), overview.boardId, ComponentKind::board, 0});
+    rows.append({QStringLiteral("画板 32"), QString::fromUtf8(QT_TRANSLATE_NOOP("Home", "处理器")), overview.processor,
+                 ComponentKind::processor, 0});
+    rows.append({QStringLiteral("画板 32 副本"), QString::fromUtf8(QT_TRANSLATE_NOOP("Home", "主板ID")),
+                 overview.boardId, ComponentKind::board, 0});
     for (int i = 0; i < overview.graphicsNames.size(); ++i) {
-        rows.append({QStringLiteral("画板 32 副本 2"), QString::fromUtf8(QT_TRANSLATE_NOOP("Home", "显卡")), overview.graphicsNames.at(i),
-                     ComponentKind::graphics, i});
+        rows.append({QStringLiteral("画板 32 副本 2"), QString::fromUtf8(QT_TRANSLATE_NOOP("Home", "显卡")),
+                     overview.graphicsNames.at(i), ComponentKind::graphics, i});
     }
-    rows.append(
-        {QStringLiteral("画板 32 副本 3"), QString::fromUtf8(QT_TRANSLATE_NOOP("Home", "内存")), overview.memory.rowText, ComponentKind::memory, 0});
+    rows.append({QStringLiteral("画板 32 副本 3"), QString::fromUtf8(QT_TRANSLATE_NOOP("Home", "内存")),
+                 overview.memory.rowText, ComponentKind::memory, 0});
     for (int i = 0; i < overview.displayNames.size(); ++i) {
-        rows.append({QStringLiteral("画板 32 副本 5"), QString::fromUtf8(QT_TRANSLATE_NOOP("Home", "显示器")), overview.displayNames.at(i),
-                     ComponentKind::display, i});
+        rows.append({QStringLiteral("画板 32 副本 5"), QString::fromUtf8(QT_TRANSLATE_NOOP("Home", "显示器")),
+                     overview.displayNames.at(i), ComponentKind::display, i});
     }
-    rows.append({QStringLiteral("画板 32 副本 4"), QString::fromUtf8(QT_TRANSLATE_NOOP("Home", "硬盘")), overview.diskModel.value_or(QString()),
-                 ComponentKind::disk, 0});
+    rows.append({QStringLiteral("画板 32 副本 4"), QString::fromUtf8(QT_TRANSLATE_NOOP("Home", "硬盘")),
+                 overview.diskModel.value_or(QString()), ComponentKind::disk, 0});
     return rows;
 }
 

@@ -2,6 +2,7 @@
 
 #include "state/SystemStateModel.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 namespace tarvik {
@@ -44,23 +45,25 @@ StateLine temperatureStateLine(const SystemStateModel& model) {
         }
     }
     if (!anyRead) {
-        return {QStringLiteral("未找到温度传感器，无法读取硬件温度。"), StateLine::Level::unknown};
+        return {QCoreApplication::translate("State", "未找到温度传感器，无法读取硬件温度。"),
+                StateLine::Level::unknown};
     }
     if (!high.isEmpty()) {
-        return {QStringLiteral("当前硬件温度偏高：") + high.join(QStringLiteral("、")) + u'。',
+        return {QCoreApplication::translate("State", "当前硬件温度偏高：") + high.join(QStringLiteral("、")) + u'。',
                 StateLine::Level::warning};
     }
-    return {QStringLiteral("当前硬件温度正常。"), StateLine::Level::normal};
+    return {QCoreApplication::translate("State", "当前硬件温度正常。"), StateLine::Level::normal};
 }
 
 StateLine memoryStateLine(std::optional<float> memoryFraction) {
     if (!memoryFraction) {
-        return {QStringLiteral("内存占用：--"), StateLine::Level::unknown};
+        return {QCoreApplication::translate("State", "内存占用：--"), StateLine::Level::unknown};
     }
     if (*memoryFraction >= kHighMemoryFraction) {
-        return {QStringLiteral("内存占用率高，可关闭部分程序释放内存"), StateLine::Level::warning};
+        return {QCoreApplication::translate("State", "内存占用率高，可关闭部分程序释放内存"),
+                StateLine::Level::warning};
     }
-    return {QStringLiteral("内存占用正常。"), StateLine::Level::normal};
+    return {QCoreApplication::translate("State", "内存占用正常。"), StateLine::Level::normal};
 }
 
 } // namespace tarvik

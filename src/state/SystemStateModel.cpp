@@ -187,7 +187,8 @@ std::vector<std::optional<QString>> SystemStateModel::fanPanelTexts(const std::v
         // A speed the tool did not give is the placeholder, not a bare unit.
         texts[static_cast<size_t>(i)] =
             QCoreApplication::translate("State", "风扇", "a fan tile, before its number") + QString::number(i) + u'\n' +
-            (figure.trimmed().isEmpty() ? QStringLiteral("--") : figure + QCoreApplication::translate("State", "转/分"));
+            (figure.trimmed().isEmpty() ? QStringLiteral("--")
+                                        : figure + QCoreApplication::translate("State", "转/分"));
     }
     return texts;
 }

@@ -141,8 +141,8 @@ TEST_F(SystemStatePage, AMachineWithoutSensorsListsNoRowsAndSaysSo) {
     memory->figure.reset();
     SystemStateViewController& shown = showPage(recordingOpener("FNum ui8  00\n"));
     EXPECT_TRUE(lastCompleted);
-    for (QTableView* table : {shown.cpuTableView, shown.gpuTableView, shown.hddTableView, shown.memTableView,
-                              shown.smcTableView}) {
+    for (QTableView* table :
+         {shown.cpuTableView, shown.gpuTableView, shown.hddTableView, shown.memTableView, shown.smcTableView}) {
         EXPECT_EQ(table->model()->rowCount(), 0) << table->objectName().toStdString();
     }
     shown.cpuStateBtn->click();

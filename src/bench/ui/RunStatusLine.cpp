@@ -4,22 +4,25 @@
 #include "widgets/Colors.h"
 #include "widgets/Fonts.h"
 
+#include <QCoreApplication>
+
 namespace tarvik {
 
 QString uploadReplyText(const MDRequest::Reply& reply) {
     switch (reply.kind) {
     case MDRequest::Reply::Kind::accepted:
-        return QStringLiteral("成绩已上传至Tarvik数据中心");
+        return QCoreApplication::translate("Bench", "成绩已上传至Tarvik数据中心");
     case MDRequest::Reply::Kind::refused:
-        return QStringLiteral("成绩未上传：数据中心拒绝了这次上传（代码 %1%2）")
+        return QCoreApplication::translate("Bench", "成绩未上传：数据中心拒绝了这次上传（代码 %1%2）")
             .arg(reply.code)
             .arg(reply.message.isEmpty() ? QString() : QStringLiteral("，") + reply.message);
     case MDRequest::Reply::Kind::failed:
         break;
     }
-    return QStringLiteral("成绩未上传：") +
-           (reply.message.isEmpty() ? QStringLiteral("没有连接到Tarvik数据中心") : reply.message) +
-           QStringLiteral("；成绩已保存在本机");
+    return QCoreApplication::translate("Bench", "成绩未上传：") +
+           (reply.message.isEmpty() ? QCoreApplication::translate("Bench", "没有连接到Tarvik数据中心")
+                                    : reply.message) +
+           QCoreApplication::translate("Bench", "；成绩已保存在本机");
 }
 
 RunStatusLine::RunStatusLine(const QString& objectName, QWidget* parent)
@@ -55,7 +58,8 @@ void RunStatusLine::stepStarted(int step) {
 void RunStatusLine::showRunning() {
     const QString phase = benchmarkPhaseText(m_kind, m_step);
     const QString elapsed = elapsedText(m_clock.isValid() ? m_clock.elapsed() / 1000 : 0);
-    setText((phase.isEmpty() ? QStringLiteral("正在准备") : phase) + QStringLiteral(" · ") + elapsed);
+    setText((phase.isEmpty() ? QCoreApplication::translate("Bench", "正在准备") : phase) + QStringLiteral(" · ") +
+            elapsed);
     setToolTip(QString());
 }
 
@@ -66,18 +70,18 @@ void RunStatusLine::showNote(const QString& text) {
 }
 
 void RunStatusLine::runCancelled() {
-    showNote(QStringLiteral("已取消：没有保存或上传任何成绩"));
+    showNote(QCoreApplication::translate("Bench", "已取消：没有保存或上传任何成绩"));
 }
 
 void RunStatusLine::runFailed(const QString& reason) {
-    showNote(QStringLiteral("跑分没有完成：没有保存或上传任何成绩"));
+    showNote(QCoreApplication::translate("Bench", "跑分没有完成：没有保存或上传任何成绩"));
     setToolTip(reason);
 }
 
 void RunStatusLine::uploadStarted() {
     m_ticker.stop();
     m_noteTimer.stop();
-    setText(QStringLiteral("正在上传成绩…"));
+    setText(QCoreApplication::translate("Bench", "正在上传成绩…"));
 }
 
 void RunStatusLine::uploadAnswered(const MDRequest::Reply& reply) {

@@ -5,6 +5,7 @@
 #include "widgets/StrokeWithDashedLineView.h"
 #include "widgets/TopScrollView.h"
 
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -41,7 +42,7 @@ ComponentDetailView::ComponentDetailView(QWidget* parent)
     layout->setSpacing(12);
 
     auto* header = new QHBoxLayout;
-    m_back = new QPushButton(QStringLiteral("‹ 返回"), this);
+    m_back = new QPushButton(QCoreApplication::translate("Home", "‹ 返回"), this);
     m_back->setObjectName(QStringLiteral("detailBackButton"));
     m_back->setFlat(true);
     m_back->setCursor(Qt::PointingHandCursor);

@@ -194,15 +194,16 @@ QWidget* MainHomeViewController::buildLivePanel() {
         return value;
     };
     // A figure the machine has not given shows the placeholder alone, without a unit.
-    cpuTemperatureTextField =
-        addFigure(QCoreApplication::translate("Home", "CPU温度"), QStringLiteral("cpuTemperatureTextField"), absentFigure());
-    memoryTemperatureTextField =
-        addFigure(QCoreApplication::translate("Home", "内存温度"), QStringLiteral("memoryTemperatureTextField"), absentFigure());
-    gpuTemperatureTextField =
-        addFigure(QCoreApplication::translate("Home", "显卡温度"), QStringLiteral("gpuTemperatureTextField"), absentFigure());
-    hddTemperatureTextField =
-        addFigure(QCoreApplication::translate("Home", "硬盘温度"), QStringLiteral("hddTemperatureTextField"), absentFigure());
-    cpuFanSpeed = addFigure(QCoreApplication::translate("Home", "风扇转速"), QStringLiteral("cpuFanSpeed"), absentFigure());
+    cpuTemperatureTextField = addFigure(QCoreApplication::translate("Home", "CPU温度"),
+                                        QStringLiteral("cpuTemperatureTextField"), absentFigure());
+    memoryTemperatureTextField = addFigure(QCoreApplication::translate("Home", "内存温度"),
+                                           QStringLiteral("memoryTemperatureTextField"), absentFigure());
+    gpuTemperatureTextField = addFigure(QCoreApplication::translate("Home", "显卡温度"),
+                                        QStringLiteral("gpuTemperatureTextField"), absentFigure());
+    hddTemperatureTextField = addFigure(QCoreApplication::translate("Home", "硬盘温度"),
+                                        QStringLiteral("hddTemperatureTextField"), absentFigure());
+    cpuFanSpeed =
+        addFigure(QCoreApplication::translate("Home", "风扇转速"), QStringLiteral("cpuFanSpeed"), absentFigure());
     figures->setColumnStretch(1, 1);
     layout->addLayout(figures);
     return panel;
@@ -215,7 +216,8 @@ void MainHomeViewController::appendRows(const QList<HardwareRow>& rows) {
         mainTableView->insertRow(index);
         auto* cell = new MainHomeTableViewCellView;
         // The row names are kept as the source texts (stored and sent as such); only shown translated.
-        cell->setContent(row.icon, QCoreApplication::translate("Home", row.name.toUtf8().constData()), orAbsent(row.value));
+        cell->setContent(row.icon, QCoreApplication::translate("Home", row.name.toUtf8().constData()),
+                         orAbsent(row.value));
         cell->onPressed = [this, index] {
             selectRow(index);
             showComponentDetail(index);

@@ -30,7 +30,8 @@ SystemStateSmcView::SystemStateSmcView(QWidget* parent)
     stateLabel = panel::makeLabel(QString(), 12, this);
     stateLabel->setObjectName(QStringLiteral("fanStateLabel"));
     stateImageView = panel::makeStateImage(this);
-    panel::showStateLine(stateLabel, stateImageView, StateLine{QStringLiteral("未找到风扇：本机没有提供转速读数。")},
+    panel::showStateLine(stateLabel, stateImageView,
+                         StateLine{QCoreApplication::translate("State", "未找到风扇：本机没有提供转速读数。")},
                          colors::pageText());
     stateLabel->hide();
     stateImageView->hide();

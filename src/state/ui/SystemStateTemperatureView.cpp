@@ -58,8 +58,8 @@ void SystemStateTemperatureView::createIfNeeded() {
 
     titleLabel->setText(titleName);
     // Until the first tick has read the sensors, the state is not known.
-    panel::showStateLine(stateLabel, stateImageView, StateLine{QCoreApplication::translate("State", "正在读取硬件温度…")},
-                         colors::pageText());
+    panel::showStateLine(stateLabel, stateImageView,
+                         StateLine{QCoreApplication::translate("State", "正在读取硬件温度…")}, colors::pageText());
 
     const TemperatureTileTexts initial;
     cpuNameAndValueTextField->setText(initial.cpu);

@@ -243,9 +243,10 @@ QWidget* SystemStateViewController::makeTableArea(const QString& name, const QSt
     layout->addWidget(table);
     // Shown while the table has no rows: the machine gave no reading for it.
     const bool fans = name == QStringLiteral("smc");
-    QLabel* empty = panel::makeLabel(fans ? QCoreApplication::translate("State", "未找到风扇：本机没有提供转速读数。")
-                                          : QCoreApplication::translate("State", "未找到温度传感器：本机没有提供这一组温度读数。"),
-                                     13, area);
+    QLabel* empty =
+        panel::makeLabel(fans ? QCoreApplication::translate("State", "未找到风扇：本机没有提供转速读数。")
+                              : QCoreApplication::translate("State", "未找到温度传感器：本机没有提供这一组温度读数。"),
+                         13, area);
     empty->setObjectName(QStringLiteral("emptyTableLabel"));
     empty->setAlignment(Qt::AlignCenter);
     bindDynamicColor(empty, QPalette::WindowText, colors::pageText());
@@ -380,8 +381,8 @@ TemperatureStatistics readRowsOf(const TemperatureStatistics& group) {
     TemperatureStatistics shown;
     for (const int row : group.readRows()) {
         const auto i = static_cast<std::size_t>(row);
-        shown.append(group.typeArray.at(row), group.currentTempArray[i], group.minTempArray[i],
-                     group.maxTempArray[i], group.avgTempArray[i]);
+        shown.append(group.typeArray.at(row), group.currentTempArray[i], group.minTempArray[i], group.maxTempArray[i],
+                     group.avgTempArray[i]);
     }
     return shown;
 }
