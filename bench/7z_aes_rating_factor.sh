@@ -6,6 +6,10 @@
 # compared per unit of usage (R/U against MB/s per 100 % usage), so that other load on the machine
 # between the two runs does not enter it. Takes three to six minutes. Keeps the reports in $1 when
 # given.
+# Usage: bench/7z_aes_rating_factor.sh [report-dir]
+if [ "${1:-}" = "--help" ] || [ "${1:-}" = "-h" ]; then sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$0"; exit 0; fi
+case "${1:-}" in -*) echo "7z_aes_rating_factor.sh: unknown option '$1' (try --help)" >&2; exit 2 ;; esac
+if [ "$#" -gt 1 ]; then echo "7z_aes_rating_factor.sh: one argument at most (try --help)" >&2; exit 2; fi
 set -euo pipefail
 sevenzip=/usr/bin/7zz
 out=${1:-$(mktemp -d)}

@@ -3,6 +3,7 @@
 #include "bench/DiskBenchmark.h"
 #include "platform/linux/LinuxFileSystemInfo.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -35,8 +36,21 @@ private:
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const QString folder =
-        argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::homePath() + QStringLiteral("/.TRVK-bench");
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Runs the disk benchmark's standard plan (about 2 GB of files) in FOLDER and prints each "
+                       "phase's figure, its wall time and the scores. The folder is removed afterwards."));
+    parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("FOLDER"), QStringLiteral("where to write (default ~/.TRVK-bench)"),
+                                 QStringLiteral("[FOLDER]"));
+    // An unknown option ends the program here: it is never taken for the folder.
+    parser.process(app);
+    if (parser.positionalArguments().size() > 1) {
+        std::fprintf(stderr, "bench_disk_run: one folder at most\n");
+        return 2;
+    }
+    const QString folder = parser.positionalArguments().isEmpty() ? QDir::homePath() + QStringLiteral("/.TRVK-bench")
+                                                                  : parser.positionalArguments().first();
     tarvik::LinuxFileSystemInfo fs;
     const tarvik::CancelToken cancel;
     tarvik::DiskBenchmark run(folder, tarvik::DiskBenchmarkPlan::standard(), fs, cancel);

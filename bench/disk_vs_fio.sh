@@ -10,6 +10,9 @@
 # the figures in MiB/s (the benchmark's "MB/s" is 1024 / seconds for 1 GiB) with the ratio of ours
 # to the median of the fio runs.
 # Usage: bench/disk_vs_fio.sh [build-dir]. Needs fio and python3 (scripts/setup.sh installs them).
+if [ "${1:-}" = "--help" ] || [ "${1:-}" = "-h" ]; then sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$0"; exit 0; fi
+case "${1:-}" in -*) echo "disk_vs_fio.sh: unknown option '$1' (try --help)" >&2; exit 2 ;; esac
+if [ "$#" -gt 1 ]; then echo "disk_vs_fio.sh: one argument at most (try --help)" >&2; exit 2; fi
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$here/build}

@@ -214,12 +214,25 @@ int main(int argc, char* argv[]) {
     }
     int runs = 10;
     int idle = 60;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (QByteArray(argv[i]) == "--runs") {
-            runs = std::max(1, atoi(argv[i + 1]));
-        } else if (QByteArray(argv[i]) == "--idle") {
-            idle = std::max(0, atoi(argv[i + 1]));
+    constexpr const char* usage =
+        "Usage: bench_home_page [--runs N] [--idle SECONDS]\n"
+        "  Prints the start-up time to the first painted window (N runs, default 10), how long\n"
+        "  building the home page and one refresh hold the main thread, and the processor time\n"
+        "  and resident memory of SECONDS idle on the home page (default 60; 0 skips it).\n";
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray option(argv[i]);
+        if (option == "--help" || option == "-h") {
+            std::fputs(usage, stdout);
+            return 0;
         }
+        bool ok = false;
+        const int value = i + 1 < argc ? QByteArray(argv[i + 1]).toInt(&ok) : 0;
+        if ((option != "--runs" && option != "--idle") || !ok || value < 0) {
+            std::fprintf(stderr, "bench_home_page: unexpected argument '%s'\n%s", argv[i], usage);
+            return 2;
+        }
+        (option == "--runs" ? runs : idle) = option == "--runs" ? std::max(1, value) : value;
+        ++i;
     }
     QApplication app(argc, argv);
     applyApplicationFont();

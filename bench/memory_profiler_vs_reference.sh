@@ -5,6 +5,10 @@
 # memset (glibc's memset uses streaming stores on large blocks). Each side runs twice, alternating,
 # best figure kept; prints both in GB/s and the ratio memory_profiler / reference.
 # Needs: build-essential (gcc with OpenMP), a built tree (default: ./build).
+# Usage: bench/memory_profiler_vs_reference.sh [build-dir]
+if [ "${1:-}" = "--help" ] || [ "${1:-}" = "-h" ]; then sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$0"; exit 0; fi
+case "${1:-}" in -*) echo "memory_profiler_vs_reference.sh: unknown option '$1' (try --help)" >&2; exit 2 ;; esac
+if [ "$#" -gt 1 ]; then echo "memory_profiler_vs_reference.sh: one argument at most (try --help)" >&2; exit 2; fi
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$here/build}

@@ -6,6 +6,7 @@
 #include "smc/SensorReading.h"
 #include "support/Fixtures.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
@@ -68,7 +69,20 @@ void benchFanTool(const char* tree, int runs) {
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
-    const int iterations = argc > 1 ? std::max(1, atoi(argv[1])) : 2000;
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Times one system-state tick over the hwmon fixture trees, and one run of the smc tool."));
+    parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("ITERATIONS"), QStringLiteral("ticks to time (default 2000)"),
+                                 QStringLiteral("[ITERATIONS]"));
+    parser.process(app);
+    const QStringList positional = parser.positionalArguments();
+    bool ok = true;
+    const int iterations = positional.isEmpty() ? 2000 : positional.first().toInt(&ok);
+    if (!ok || iterations < 1 || positional.size() > 1) {
+        std::fprintf(stderr, "bench_smc_tick: ITERATIONS is one whole number above 0\n");
+        return 2;
+    }
     benchTicks("desktop-coretemp-nvme-amdgpu", iterations);
     benchTicks("macbook-applesmc", iterations);
     benchFanTool("desktop-coretemp-nvme-amdgpu", 20);

@@ -2,6 +2,9 @@
 # Redraws the benchmark page's animated pictures (resources/images/*_benching*.gif) from
 # scripts/artwork/benching_frames.cpp. Needs the Qt development files and ImageMagick
 # (both installed by scripts/setup.sh). The GIFs are checked in; run this after changing a drawing.
+# Usage: scripts/make-animations.sh
+if [ "${1:-}" = "--help" ] || [ "${1:-}" = "-h" ]; then sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$0"; exit 0; fi
+if [ "$#" -gt 0 ]; then echo "make-animations.sh: takes no arguments (try --help)" >&2; exit 2; fi
 set -euo pipefail
 cd "$(dirname "$0")/.."
 work="$(mktemp -d)"

@@ -3,6 +3,8 @@
 # another scoring server, or one already answers at the address, a local tarvik-server is started
 # in the background first (database and log in the user's data folder) and stopped when the
 # window closes.
+# Usage: scripts/run.sh [tarvik options]   (the options go to the window: tarvik --help lists them)
+if [ "${1:-}" = "--help" ] || [ "${1:-}" = "-h" ]; then sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$0"; exit 0; fi
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh

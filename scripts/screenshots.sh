@@ -6,23 +6,21 @@
 #
 # Pages are drawn on Qt's offscreen platform (set SCREENSHOT_XVFB=1 to use a real X display
 # under xvfb-run instead). The dark set runs with a dark Fusion palette (tarvik-screenshots
-# --dark), which the application detects as the dark appearance. The ranking page is served by a
-# small stand-in server on loopback. The pages show a fixture machine: a laptop's recorded SMC
-# (resources/smc/laptop-two-fans.rec) and a system root written by scripts/screenshots/
-# fixture_sysroot.py; TARVIK_SMC_RECORDING and TARVIK_SYSROOT, when set, are used instead
-# (TARVIK_SYSROOT=/ shows this machine).
+# --dark), which the application detects as the dark appearance. The scoring server is the
+# screenshot tool's own stand-in on loopback, never a configured one. The pages show a fixture
+# machine: a laptop's recorded SMC (resources/smc/laptop-two-fans.rec) and a system root written
+# by scripts/screenshots/fixture_sysroot.py; TARVIK_SMC_RECORDING and TARVIK_SYSROOT, when set,
+# are used instead (TARVIK_SYSROOT=/ shows this machine). OUTDIR/empty/ holds the same pages of an
+# empty machine: an empty system root and no sensors.
+if [ "${1:-}" = "--help" ] || [ "${1:-}" = "-h" ]; then sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$0"; exit 0; fi
+case "${1:-}" in -*) echo "screenshots.sh: unknown option '$1' (try --help)" >&2; exit 2 ;; esac
+if [ "$#" -gt 1 ]; then echo "screenshots.sh: one argument at most (try --help)" >&2; exit 2; fi
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out="${1:-build/screenshots}"
 bash scripts/build.sh default >/dev/null
 mkdir -p "$out"
 
-port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-python3 scripts/screenshots/rank_server.py "$port" &
-server=$!
-trap 'kill "$server" 2>/dev/null || true' EXIT
-
-export TARVIK_API_BASE="http://127.0.0.1:$port"
 export TARVIK_SMC_RECORDING="${TARVIK_SMC_RECORDING:-$PWD/resources/smc/laptop-two-fans.rec}"
 if [ -z "${TARVIK_SYSROOT:-}" ]; then
     TARVIK_SYSROOT="$(mktemp -d)"
@@ -42,9 +40,20 @@ run() {
 }
 run --out "$out" 2> "$out/light.log"
 run --dark --out "$out" 2> "$out/dark.log"
+
+# The empty machine: nothing below the system root, no SMC recording (every sensor key absent).
+mkdir -p "$out/empty"
+empty_root="$(mktemp -d)"
+(
+    unset TARVIK_SMC_RECORDING
+    export TARVIK_SYSROOT="$empty_root"
+    run --out "$out/empty" 2> "$out/empty/light.log"
+    run --dark --out "$out/empty" 2> "$out/empty/dark.log"
+)
+rmdir "$empty_root"
 # The English translation, light and dark, in OUTDIR/en.
 mkdir -p "$out/en"
 run --lang en --out "$out/en" 2> "$out/en/light.log"
 run --lang en --dark --out "$out/en" 2> "$out/en/dark.log"
-grep -h "rank server" "$out"/light.log "$out"/dark.log || true
+grep -h "stand-in server" "$out"/light.log "$out"/dark.log | sort | uniq -c || true
 echo "screenshots in $out"

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages Tarvik needs to build, test and run. Idempotent: does nothing
 # when everything is installed already.
+# Usage: scripts/setup.sh
+if [ "${1:-}" = "--help" ] || [ "${1:-}" = "-h" ]; then sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$0"; exit 0; fi
+if [ "$#" -gt 0 ]; then echo "setup.sh: takes no arguments (try --help)" >&2; exit 2; fi
 set -euo pipefail
 
 packages=(

@@ -84,10 +84,6 @@
         <translation>Graphics Benchmark</translation>
     </message>
     <message>
-        <source>显卡性能测试暂未开放</source>
-        <translation>The graphics benchmark is not available yet</translation>
-    </message>
-    <message>
         <source>重新测试</source>
         <translation>Run Again</translation>
     </message>
@@ -131,6 +127,76 @@
         <source>正在进行硬盘性能测试...</source>
         <translation>Running the disk benchmark...</translation>
     </message>
+    <message>
+        <source>AES 单线程</source>
+        <translation>AES single-thread</translation>
+    </message>
+    <message>
+        <source>AES 多线程</source>
+        <translation>AES multi-thread</translation>
+    </message>
+    <message>
+        <source>LZMA 单线程</source>
+        <translation>LZMA single-thread</translation>
+    </message>
+    <message>
+        <source>LZMA 多线程</source>
+        <translation>LZMA multi-thread</translation>
+    </message>
+    <message>
+        <source>内存读取</source>
+        <translation>Memory read</translation>
+    </message>
+    <message>
+        <source>内存写入</source>
+        <translation>Memory write</translation>
+    </message>
+    <message>
+        <source>已用时 %1</source>
+        <translation>Elapsed %1</translation>
+    </message>
+    <message>
+        <source>Tarvik 暂无显卡性能测试，这一页没有可以运行的测试。
+显卡的名称见“硬件检测”页；综合跑分只包含 CPU、内存与硬盘。</source>
+        <translation>Tarvik has no graphics benchmark yet; there is no test to run on this page.
+The graphics card's name is on the Hardware page; the overall score covers CPU, memory and disk only.</translation>
+    </message>
+    <message>
+        <source>成绩已上传至Tarvik数据中心</source>
+        <translation>Score uploaded to the Tarvik data center</translation>
+    </message>
+    <message>
+        <source>成绩未上传：数据中心拒绝了这次上传（代码 %1%2）</source>
+        <translation>Score not uploaded: the data center refused the upload (code %1%2)</translation>
+    </message>
+    <message>
+        <source>成绩未上传：</source>
+        <translation>Score not uploaded: </translation>
+    </message>
+    <message>
+        <source>没有连接到Tarvik数据中心</source>
+        <translation>no connection to the Tarvik data center</translation>
+    </message>
+    <message>
+        <source>；成绩已保存在本机</source>
+        <translation>; the score is kept on this computer</translation>
+    </message>
+    <message>
+        <source>正在准备</source>
+        <translation>Preparing</translation>
+    </message>
+    <message>
+        <source>已取消：没有保存或上传任何成绩</source>
+        <translation>Cancelled: no score was stored or uploaded</translation>
+    </message>
+    <message>
+        <source>跑分没有完成：没有保存或上传任何成绩</source>
+        <translation>The benchmark did not finish: no score was stored or uploaded</translation>
+    </message>
+    <message>
+        <source>正在上传成绩…</source>
+        <translation>Uploading the score…</translation>
+    </message>
 </context>
 <context>
     <name>Frame</name>
@@ -165,6 +231,14 @@
     <message>
         <source>已连接Tarvik数据中心</source>
         <translation>Data center connected</translation>
+    </message>
+    <message>
+        <source>未连接Tarvik数据中心</source>
+        <translation>Data center not connected</translation>
+    </message>
+    <message>
+        <source>正在连接Tarvik数据中心…</source>
+        <translation>Connecting to the data center…</translation>
     </message>
 </context>
 <context>
@@ -228,6 +302,10 @@
     <message>
         <source>风扇转速</source>
         <translation>Fan speed</translation>
+    </message>
+    <message>
+        <source>‹ 返回</source>
+        <translation>‹ Back</translation>
     </message>
 </context>
 <context>
@@ -340,6 +418,34 @@
     <message>
         <source>转/分</source>
         <translation> RPM</translation>
+    </message>
+    <message>
+        <source>未找到温度传感器，无法读取硬件温度。</source>
+        <translation>No temperature sensor found; hardware temperatures cannot be read.</translation>
+    </message>
+    <message>
+        <source>当前硬件温度偏高：</source>
+        <translation>Hardware temperature is high: </translation>
+    </message>
+    <message>
+        <source>内存占用：--</source>
+        <translation>Memory use: --</translation>
+    </message>
+    <message>
+        <source>内存占用正常。</source>
+        <translation>Memory use is normal.</translation>
+    </message>
+    <message>
+        <source>未找到风扇：本机没有提供转速读数。</source>
+        <translation>No fan found: this computer gives no fan speed readings.</translation>
+    </message>
+    <message>
+        <source>正在读取硬件温度…</source>
+        <translation>Reading hardware temperatures…</translation>
+    </message>
+    <message>
+        <source>未找到温度传感器：本机没有提供这一组温度读数。</source>
+        <translation>No temperature sensor found: this computer gives no readings for this group.</translation>
     </message>
 </context>
 <context>

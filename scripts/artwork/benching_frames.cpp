@@ -4,6 +4,7 @@
 // GIF transparency is all or nothing, so every partly covered pixel is blended here with the page
 // background of its variant and made opaque; only untouched pixels stay transparent.
 #include <QColor>
+#include <QCommandLineParser>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -176,11 +177,17 @@ QImage flattenEdges(const QImage& drawn, const QColor& matte) {
 
 int main(int argc, char* argv[]) {
     QGuiApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: benching_frames OUTDIR\n");
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Draws the frames of the benchmark pictures (light and dark) as PNG files in OUTDIR."));
+    parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("OUTDIR"), QStringLiteral("folder for the frames"));
+    parser.process(app);
+    if (parser.positionalArguments().size() != 1) {
+        std::fputs(qPrintable(parser.helpText()), stderr);
         return 2;
     }
-    const QDir out(QString::fromLocal8Bit(argv[1]));
+    const QDir out(parser.positionalArguments().first());
     using Draw = std::function<void(QPainter&, const Palette&, double)>;
     const std::pair<const char*, Draw> pictures[] = {
         {"cpu_benching", drawCpu}, {"memory_benching", drawMemory}, {"disk_benching", drawDisk}};

@@ -3,6 +3,7 @@
 #include "api/ApiConfig.h"
 #include "api/DeviceKey.h"
 #include "api/NetworkTools.h"
+#include "util/Logging.h"
 
 #include <QJsonObject>
 
@@ -19,7 +20,7 @@ void post(const QString& path, Parameters parameters, MDRequest::ReplyHandler ha
     if (const DeviceKey* key = DeviceKey::shared()) {
         key->seal(path, parameters);
     }
-    qInfo().noquote() << NetworkTools::describe(parameters);
+    qCDebug(lcApi).noquote() << NetworkTools::describe(parameters);
     NetworkTools::request(
         1, apiBaseAddress() + path, parameters,
         [handler](const QJsonValue& answer) {

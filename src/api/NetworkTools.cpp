@@ -1,6 +1,7 @@
 #include "api/NetworkTools.h"
 
 #include "util/Dispatch.h"
+#include "util/Logging.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -108,7 +109,7 @@ void send(int type, const QString& url, const Parameters& parameters, const Netw
             std::optional<QJsonValue> answer;
             QString cause;
             if (!*pastDeadline && isHttpAnswer(*reply)) {
-                qInfo().noquote() << QStringLiteral("response:") + QString::fromUtf8(body);
+                qCDebug(lcApi).noquote() << QStringLiteral("response:") + QString::fromUtf8(body);
                 answer = NetworkTools::parseJsonBody(body);
                 if (!answer) {
                     cause =
@@ -118,13 +119,13 @@ void send(int type, const QString& url, const Parameters& parameters, const Netw
                 cause = transportCause(*reply, *pastDeadline, deadline);
             }
             if (answer) {
-                qInfo().noquote() << method + QStringLiteral(" success: url:") + url;
+                qCDebug(lcApi).noquote() << method + QStringLiteral(" success: url:") + url;
                 if (success) {
                     success(*answer);
                 }
                 return;
             }
-            qInfo().noquote() << QStringLiteral("error:") + cause;
+            qCDebug(lcApi).noquote() << QStringLiteral("error:") + cause;
             if (failure) {
                 failure(NetworkTools::kFailureCode, cause);
             }
@@ -161,8 +162,8 @@ void NetworkTools::request(int type, const QString& url, const std::optional<Par
                            SuccessHandler success, FailureHandler failure) {
     const Parameters values = parameters.value_or(Parameters{});
     // "success" is logged once an answer has come (see send).
-    qInfo().noquote() << QLatin1String(type == kPost ? "post" : "get") + QStringLiteral(": url:") + url;
-    qInfo().noquote() << QStringLiteral("parameter:") + describe(values);
+    qCDebug(lcApi).noquote() << QLatin1String(type == kPost ? "post" : "get") + QStringLiteral(": url:") + url;
+    qCDebug(lcApi).noquote() << QStringLiteral("parameter:") + describe(values);
     postToMain([type, url, values, success = std::move(success), failure = std::move(failure)] {
         send(type, url, values, success, failure);
     });

@@ -1,5 +1,6 @@
 #include "app/MainViewController.h"
 
+#include "api/ConnectionState.h"
 #include "app/MainSplitViewController.h"
 #include "app/TitleBarButtons.h"
 #include "widgets/Artwork.h"
@@ -74,6 +75,18 @@ private:
 
 } // namespace
 
+QString connectionText(ConnectionState::Reach reach) {
+    switch (reach) {
+    case ConnectionState::Reach::connected:
+        return QCoreApplication::translate("Frame", "已连接Tarvik数据中心");
+    case ConnectionState::Reach::notConnected:
+        return QCoreApplication::translate("Frame", "未连接Tarvik数据中心");
+    case ConnectionState::Reach::unknown:
+        break;
+    }
+    return QCoreApplication::translate("Frame", "正在连接Tarvik数据中心…");
+}
+
 QString versionLabelText(const QString& shortVersion) {
     const QString version = shortVersion.trimmed();
     return QStringLiteral("v ") + (version.isEmpty() ? QStringLiteral("1.0.0") : version);
@@ -132,7 +145,11 @@ MainViewController::MainViewController(MainSplitViewController* splitViewControl
     auto* panelLayout = new QVBoxLayout(bottomPanel);
     panelLayout->setContentsMargins(8, 10, 8, 10);
     panelLayout->setSpacing(4);
-    m_connectionLabel = new QLabel(QCoreApplication::translate("Frame", "已连接Tarvik数据中心"), bottomPanel);
+    // The label says "connected" only while the scoring server answers: the device report and the
+    // ranking page tell, whichever asked last.
+    m_connectionLabel = new QLabel(connectionText(ConnectionState::instance().reach()), bottomPanel);
+    connect(&ConnectionState::instance(), &ConnectionState::reachChanged, m_connectionLabel,
+            [label = m_connectionLabel](ConnectionState::Reach reach) { label->setText(connectionText(reach)); });
     m_connectionLabel->setObjectName(QStringLiteral("connectionLabel"));
     m_connectionLabel->setFont(systemFont(12));
     m_connectionLabel->setAlignment(Qt::AlignCenter);

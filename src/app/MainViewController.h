@@ -1,5 +1,6 @@
 #pragma once
 
+#include "api/ConnectionState.h"
 #include "app/PageFactories.h"
 
 #include <QList>
@@ -15,6 +16,10 @@ class BaseTableView;
 class MainSplitViewController;
 class TitleBarHoverView;
 struct Services;
+
+// The side bar's connection text: "已连接Tarvik数据中心" only when the scoring server answered,
+// "未连接Tarvik数据中心" when it did not, and a checking text before anything asked it.
+QString connectionText(ConnectionState::Reach reach);
 
 // "v " and the application's short version; "v 1.0.0" when it has none.
 QString versionLabelText(const QString& shortVersion);

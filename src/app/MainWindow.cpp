@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/MainSplitViewController.h"
+#include "app/MainViewController.h"
 
 #include <QMouseEvent>
 #include <QSizeGrip>
@@ -28,6 +29,12 @@ MainWindow::MainWindow(Services& services, PageFactories factories, QWidget* par
 }
 
 MainWindow::~MainWindow() = default;
+
+void MainWindow::showPage(int row) {
+    if (row != 0) {
+        m_split->sideBar()->selectRow(row);
+    }
+}
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);

@@ -27,6 +27,8 @@ public:
     ~MainWindow() override;
 
     MainSplitViewController* splitViewController() const { return m_split; }
+    // Opens the side-bar entry `row` (0 home, 1 benchmark, 2 system state, 3 ranking) as a click does.
+    void showPage(int row);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

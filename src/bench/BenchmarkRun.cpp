@@ -6,6 +6,8 @@
 #include "util/CommandRunner.h"
 #include "util/OperationQueue.h"
 
+#include <QFileInfo>
+
 namespace tarvik {
 
 BenchmarkRun::BenchmarkRun(BenchmarkKind kind, RunEnvironment environment)
@@ -59,6 +61,17 @@ void BenchmarkRun::childChanged(pid_t pid) {
     if (pid > 0 && m_cancel.isCancelled()) {
         terminateChildGroup(pid);
     }
+}
+
+std::optional<QString> BenchmarkRun::toolProblem(const QString& toolName) const {
+    const QFileInfo tool(toolPath(toolName));
+    if (!tool.exists()) {
+        return QStringLiteral("the benchmark tool %1 is missing: %2").arg(toolName, tool.filePath());
+    }
+    if (!tool.isFile() || !tool.isExecutable()) {
+        return QStringLiteral("the benchmark tool %1 is not an executable file: %2").arg(toolName, tool.filePath());
+    }
+    return std::nullopt;
 }
 
 std::optional<QString> BenchmarkRun::runTool(const QString& toolName, const QStringList& arguments) {

@@ -69,6 +69,9 @@ protected:
     // The run's cancel flag, for work that checks it between its own steps.
     const CancelToken& cancelToken() const { return m_cancel; }
     QString toolPath(const QString& toolName) const;
+    // Why the resource tool cannot run ("the benchmark tool 7z is missing: <path>", or not
+    // executable), or nothing when it can.
+    std::optional<QString> toolProblem(const QString& toolName) const;
 
     // Runs a resource tool as one operation on the environment's queue and waits for it. Gives
     // the tool's standard output, or nothing when the run was cancelled before or while it ran.

@@ -30,6 +30,10 @@ RunOutcome CpuBenchmark::execute(BenchmarkObserver& observer) {
     observer.logged(QStringLiteral("开始CPU跑分"));
     observer.runStarted(BenchmarkKind::cpu);
 
+    if (const auto problem = toolProblem(kTool)) {
+        return failedOutcome(*problem);
+    }
+
     CpuPhaseResults results;
     const auto& phases = cpuPhases();
     for (size_t index = 0; index < phases.size(); ++index) {

@@ -18,6 +18,10 @@ RunOutcome MemoryBenchmark::execute(BenchmarkObserver& observer) {
     observer.logged(QStringLiteral("开始内存跑分"));
     observer.runStarted(BenchmarkKind::memory);
 
+    if (const auto problem = toolProblem(kTool)) {
+        return failedOutcome(*problem);
+    }
+
     double figures[2] = {0, 0};
     const QString modes[2] = {QStringLiteral("read"), QStringLiteral("write")};
     const ProgressStage stages[2] = {{BenchmarkKind::memory, 25, 75}, {BenchmarkKind::memory, 75, 100}};

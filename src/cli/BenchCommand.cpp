@@ -331,7 +331,8 @@ int BenchCommand::execute(const QStringList& arguments, Services& services, QTex
         return 1;
     }
     if (services.bundlePath.isEmpty() && (all || kind != BenchmarkKind::disk)) {
-        err << "tarvik-cli bench: the benchmark tools are missing (neither a Tarvik.app beside this program nor ../libexec/tarvik)\n";
+        err << "tarvik-cli bench: the benchmark tools are missing (neither a Tarvik.app beside this program nor "
+               "../libexec/tarvik)\n";
         return 1;
     }
     if (strict && !services.runWatcher) {
@@ -415,7 +416,7 @@ int BenchCommand::execute(const QStringList& arguments, Services& services, QTex
             }
             object.insert(QStringLiteral("repeat"), repeated);
         }
-        out << QJsonDocument(object).toJson(QJsonDocument::Compact) << '\n';
+        out << jsonText(object, QJsonDocument::Compact) << '\n';
     } else {
         for (const RunOutcome& outcome : outcomes) {
             printBenchText(outcome, out);

@@ -17,4 +17,9 @@ std::optional<QStringList> acceptFlags(const QString& command, const QStringList
     return arguments;
 }
 
+QByteArray jsonText(QJsonObject object, QJsonDocument::JsonFormat format) {
+    object.insert(QStringLiteral("formatVersion"), kJsonFormatVersion);
+    return QJsonDocument(object).toJson(format);
+}
+
 } // namespace tarvik::cli

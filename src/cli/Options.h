@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
@@ -12,5 +14,12 @@ namespace tarvik::cli {
 // The flags a command accepts; anything else is reported on `err` and gives nothing.
 std::optional<QStringList> acceptFlags(const QString& command, const QStringList& arguments,
                                        std::initializer_list<const char*> allowed, QTextStream& err);
+
+// The layout version of every JSON document the commands print, in its "formatVersion" field.
+// Raise it when a field changes meaning or goes away; new fields alone keep it.
+inline constexpr int kJsonFormatVersion = 1;
+
+// `object` with "formatVersion" added, as text.
+QByteArray jsonText(QJsonObject object, QJsonDocument::JsonFormat format = QJsonDocument::Indented);
 
 } // namespace tarvik::cli

@@ -74,7 +74,8 @@ int OverviewCommand::execute(const QStringList& arguments, Services& services, Q
         object.insert(QStringLiteral("osVersion"), overview.osVersion);
         QJsonArray rowArray;
         for (const HardwareRow& row : rows) {
-            rowArray.append(QJsonObject{{QStringLiteral("icon"), row.icon},
+            // The component's kind, not the page's artwork name.
+            rowArray.append(QJsonObject{{QStringLiteral("kind"), componentKindName(row.kind)},
                                         {QStringLiteral("name"), row.name},
                                         {QStringLiteral("value"), row.value}});
         }
@@ -93,7 +94,7 @@ int OverviewCommand::execute(const QStringList& arguments, Services& services, Q
             }
             object.insert(QStringLiteral("report"), report);
         }
-        out << QJsonDocument(object).toJson(QJsonDocument::Indented);
+        out << jsonText(object);
         return answer && answer->kind != MDRequest::Reply::Kind::accepted ? 1 : 0;
     }
     out << "Model: " << overview.machineModel << '\n';

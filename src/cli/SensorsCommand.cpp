@@ -117,8 +117,7 @@ int SensorsCommand::execute(const QStringList& arguments, Services& services, QT
                                         {QStringLiteral("max"), row.maxSpeed},
                                         {QStringLiteral("source"), fanSourceName(row.source)}});
         }
-        out << QJsonDocument(QJsonObject{{QStringLiteral("sensors"), sensorArray}, {QStringLiteral("fans"), fanArray}})
-                   .toJson(QJsonDocument::Indented);
+        out << jsonText(QJsonObject{{QStringLiteral("sensors"), sensorArray}, {QStringLiteral("fans"), fanArray}});
         return 0;
     }
     out << "Sensors:";

@@ -48,7 +48,7 @@ int UsageCommand::execute(const QStringList& arguments, Services& services, QTex
     }
     const std::optional<float> memory = memoryUsageFraction(*services.memoryInfo);
     const QList<qint64> disk = TestMem::getFreeDiskspace(*services.fileSystemInfo, services.documentsPath);
-    const std::optional<float> diskFraction = diskUsageFraction(*services.fileSystemInfo, services.documentsPath);
+    const std::optional<float> diskUse = diskUsageFraction(*services.fileSystemInfo, services.documentsPath);
     const auto memoryFigure = services.memoryInfo->readMemory();
 
     if (json) {
@@ -62,8 +62,8 @@ int UsageCommand::execute(const QStringList& arguments, Services& services, QTex
         }
         object.insert(QStringLiteral("diskTotalGiB"), disk.isEmpty() ? QJsonValue() : QJsonValue(disk.first()));
         object.insert(QStringLiteral("diskFreeGiB"), disk.isEmpty() ? QJsonValue() : QJsonValue(disk.last()));
-        object.insert(QStringLiteral("diskFraction"), diskFraction ? QJsonValue(*diskFraction) : QJsonValue());
-        out << QJsonDocument(object).toJson(QJsonDocument::Indented);
+        object.insert(QStringLiteral("diskFraction"), diskUse ? QJsonValue(*diskUse) : QJsonValue());
+        out << jsonText(object);
         return 0;
     }
     out << QCoreApplication::translate("Home", "CPU使用率:") << ' ' << percent(cpu) << " (" << processors
@@ -73,9 +73,9 @@ int UsageCommand::execute(const QStringList& arguments, Services& services, QTex
         out << " (" << memoryFigure->usedMegabytes << " MB used, " << memoryFigure->unusedMegabytes << " MB unused)";
     }
     out << '\n';
-    out << QCoreApplication::translate("Home", "硬盘使用率:") << ' ' << percent(diskFraction);
+    out << QCoreApplication::translate("Home", "硬盘使用率:") << ' ' << percent(diskUse);
     if (!disk.isEmpty()) {
-        out << " (" << disk.first() << " GiB total, " << disk.last() << " GiB free)";
+        out << " (" << disk.first() << " GiB total, " << disk.last() << " GiB available)";
     }
     out << '\n';
     return 0;

@@ -3,6 +3,7 @@
 #include "overview/HardwareParsers.h"
 #include "util/Bundle.h"
 #include "util/CommandRunner.h"
+#include "util/Logging.h"
 #include "util/StoredKeys.h"
 #include "util/UserDefaults.h"
 
@@ -46,6 +47,12 @@ MemorySummary summarizeMemory(const QList<MemoryModule>& modules) {
     return summary;
 }
 
+QString installedMemoryText(quint64 bytes) {
+    constexpr quint64 gibibyte = 1073741824;
+    // The kernel keeps a little for itself: 15.6 GiB counted is a 16 GB machine.
+    return QString::number((bytes + gibibyte - 1) / gibibyte) + QStringLiteral(" GB");
+}
+
 std::optional<QString> reportedGraphicsName(const QStringList& graphicsNames) {
     std::optional<QString> reported;
     for (const QString& name : graphicsNames) {
@@ -57,18 +64,26 @@ std::optional<QString> reportedGraphicsName(const QStringList& graphicsNames) {
     return reported;
 }
 
-std::optional<QString> diskModel(const QString& bundlePath) {
+QString smartctlReport(const QString& bundlePath) {
     const QString output = runCommand(resourceToolPath(bundlePath, QStringLiteral("smartctl")),
                                       {QStringLiteral("-a"), QStringLiteral("disk0")});
-    qInfo().noquote() << output;
-    const auto identity = parseSmartctlIdentity(output);
+    qCDebug(lcOverview).noquote() << output;
+    return output;
+}
+
+std::optional<QString> diskModelOfReport(const QString& report) {
+    const auto identity = parseSmartctlIdentity(report);
     if (!identity) {
         return std::nullopt;
     }
     if (identity->deviceClass == SmartctlIdentity::DeviceClass::ata) {
-        qInfo().noquote() << identity->model;
+        qCDebug(lcOverview).noquote() << identity->model;
     }
     return identity->model;
+}
+
+std::optional<QString> diskModel(const QString& bundlePath) {
+    return diskModelOfReport(smartctlReport(bundlePath));
 }
 
 HardwareOverview identifyHardware(HardwareInfoSource& source, const QString& bundlePath) {
@@ -78,9 +93,21 @@ HardwareOverview identifyHardware(HardwareInfoSource& source, const QString& bun
     overview.processor = source.processorBrand();
     overview.boardId = source.boardId();
     overview.graphicsNames = source.graphicsNames();
-    overview.memory = summarizeMemory(source.memoryModules());
+    const QList<MemoryModule> modules = source.memoryModules();
+    overview.memory = summarizeMemory(modules);
+    overview.memoryModules = modules;
+    if (modules.isEmpty()) {
+        // Without a readable module record (SMBIOS needs root) the row names the memory the system
+        // has rather than reading "    x".
+        const auto total = source.memoryTotalBytes();
+        overview.memory.rowText = total ? installedMemoryText(*total) : QString();
+        if (total) {
+            overview.memory.totalSize = installedMemoryText(*total).section(u' ', 0, 0).toLongLong();
+        }
+    }
     overview.displayNames = source.displayNames();
-    overview.diskModel = diskModel(bundlePath);
+    overview.diskReport = smartctlReport(bundlePath);
+    overview.diskModel = diskModelOfReport(overview.diskReport);
     return overview;
 }
 
@@ -98,22 +125,42 @@ void storeHardwareKeys(const HardwareOverview& overview, UserDefaults& defaults)
     }
 }
 
+QString componentKindName(ComponentKind kind) {
+    switch (kind) {
+    case ComponentKind::processor:
+        return QStringLiteral("processor");
+    case ComponentKind::board:
+        return QStringLiteral("board");
+    case ComponentKind::graphics:
+        return QStringLiteral("graphics");
+    case ComponentKind::memory:
+        return QStringLiteral("memory");
+    case ComponentKind::display:
+        return QStringLiteral("display");
+    case ComponentKind::disk:
+        return QStringLiteral("disk");
+    }
+    return QString();
+}
+
 QList<HardwareRow> hardwareRows(const HardwareOverview& overview) {
     QList<HardwareRow> rows;
-    rows.append(
-        {QStringLiteral("画板 32"), QString::fromUtf8(QT_TRANSLATE_NOOP("Home", "处理器")), overview.processor});
-    rows.append(
-        {QStringLiteral("画板 32 副本"), QString::fromUtf8(QT_TRANSLATE_NOOP("Home", "主板ID")), overview.boardId});
-    for (const QString& name : overview.graphicsNames) {
-        rows.append({QStringLiteral("画板 32 副本 2"), QString::fromUtf8(QT_TRANSLATE_NOOP("Home", "显卡")), name});
+    rows.append({QStringLiteral("画板 32"), QString::fromUtf8(QT_TRANSLATE_NOOP("Home", "处理器")), overview.processor,
+                 ComponentKind::processor, 0});
+    rows.append({QStringLiteral("画板 32 副本"), QString::fromUtf8(QT_TRANSLATE_NOOP("Home", "主板ID")),
+                 overview.boardId, ComponentKind::board, 0});
+    for (int i = 0; i < overview.graphicsNames.size(); ++i) {
+        rows.append({QStringLiteral("画板 32 副本 2"), QString::fromUtf8(QT_TRANSLATE_NOOP("Home", "显卡")),
+                     overview.graphicsNames.at(i), ComponentKind::graphics, i});
     }
     rows.append({QStringLiteral("画板 32 副本 3"), QString::fromUtf8(QT_TRANSLATE_NOOP("Home", "内存")),
-                 overview.memory.rowText});
-    for (const QString& name : overview.displayNames) {
-        rows.append({QStringLiteral("画板 32 副本 5"), QString::fromUtf8(QT_TRANSLATE_NOOP("Home", "显示器")), name});
+                 overview.memory.rowText, ComponentKind::memory, 0});
+    for (int i = 0; i < overview.displayNames.size(); ++i) {
+        rows.append({QStringLiteral("画板 32 副本 5"), QString::fromUtf8(QT_TRANSLATE_NOOP("Home", "显示器")),
+                     overview.displayNames.at(i), ComponentKind::display, i});
     }
     rows.append({QStringLiteral("画板 32 副本 4"), QString::fromUtf8(QT_TRANSLATE_NOOP("Home", "硬盘")),
-                 overview.diskModel.value_or(QString())});
+                 overview.diskModel.value_or(QString()), ComponentKind::disk, 0});
     return rows;
 }
 

@@ -36,6 +36,14 @@ HomeRefresh readHomeRefresh(const HomeRefreshSources& sources) {
     return refresh;
 }
 
+QString absentFigure() {
+    return QStringLiteral("--");
+}
+
+QString orAbsent(const QString& text) {
+    return text.trimmed().isEmpty() ? absentFigure() : text;
+}
+
 QString temperatureText(double celsius) {
     return QString::asprintf("%.0f", celsius) + QStringLiteral("℃");
 }
@@ -45,6 +53,9 @@ QString usageText(const QString& label, float fraction) {
 }
 
 QString fanSpeedText(const QString& figure) {
+    if (figure.trimmed().isEmpty()) {
+        return absentFigure();
+    }
     return figure + QCoreApplication::translate("Home", "转/分");
 }
 

@@ -38,11 +38,16 @@ struct HomeRefresh {
 // figures. Blocks while the fan tool and the figures are read.
 HomeRefresh readHomeRefresh(const HomeRefreshSources& sources);
 
+// The placeholder of a figure the machine did not give: "--", never 0 or a bare unit.
+QString absentFigure();
+// `text`, or the placeholder when it is empty or blank.
+QString orAbsent(const QString& text);
+
 // "%.0f℃": a temperature as the page shows it.
 QString temperatureText(double celsius);
 // `label` followed by the fraction as a whole percentage ("CPU使用率:46%" for 0.456).
 QString usageText(const QString& label, float fraction);
-// The fan figure followed by "转/分".
+// The fan figure followed by "转/分"; the placeholder alone when there is no figure.
 QString fanSpeedText(const QString& figure);
 
 } // namespace tarvik

@@ -40,6 +40,9 @@ public:
     virtual QStringList displayNames() = 0;
     // The machine's hardware serial number as stored (untrimmed), or nothing.
     virtual std::optional<QString> serialNumber() = 0;
+    // The memory the system has in all, in bytes, as the kernel counts it (a little below what is
+    // installed); nothing when it cannot be read. Stands in for the modules when none is readable.
+    virtual std::optional<quint64> memoryTotalBytes() { return std::nullopt; }
 };
 
 } // namespace tarvik

@@ -4,6 +4,7 @@
 #include "util/Bundle.h"
 #include "util/UserDefaults.h"
 
+#include <QDir>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -14,6 +15,7 @@
 // instead of the build failing. A second backend adds one branch to this chain.
 #if defined(Q_OS_LINUX)
 #include "platform/linux/HwmonSMCDriver.h"
+#include "platform/linux/LinuxComponentDetails.h"
 #include "platform/linux/LinuxFileSystemInfo.h"
 #include "platform/linux/LinuxHardwareInfo.h"
 #include "platform/linux/LinuxMemoryInfo.h"
@@ -40,6 +42,9 @@ std::shared_ptr<FileSystemInfoSource> fileSystemInfo() {
 }
 std::shared_ptr<HardwareInfoSource> hardwareInfo(const Sysroot& root) {
     return std::make_shared<LinuxHardwareInfo>(root);
+}
+std::shared_ptr<ComponentDetailsSource> componentDetails(const Sysroot& root) {
+    return std::make_shared<LinuxComponentDetails>(root, QDir::homePath());
 }
 SMCExpected<std::shared_ptr<SMCDriver>> openSMCDriver(const Sysroot& root) {
     return openHwmonSMCDriver(root);
@@ -86,6 +91,10 @@ std::shared_ptr<FileSystemInfoSource> fileSystemInfo() {
 std::shared_ptr<HardwareInfoSource> hardwareInfo(const Sysroot&) {
     return std::make_shared<NoHardwareInfo>();
 }
+// No detail readers: the detail views show what the hardware names give.
+std::shared_ptr<ComponentDetailsSource> componentDetails(const Sysroot&) {
+    return nullptr;
+}
 SMCExpected<std::shared_ptr<SMCDriver>> openSMCDriver(const Sysroot&) {
     return std::shared_ptr<SMCDriver>(std::make_shared<SMCKeyTableDriver>(SMCKeyTable{}));
 }
@@ -101,6 +110,7 @@ Services platformServices(const Sysroot& root) {
     services.fileSystemInfo = backend::fileSystemInfo();
     services.openSMCDriver = platformSMCDriverOpener(root);
     services.hardwareInfo = backend::hardwareInfo(root);
+    services.componentDetails = backend::componentDetails(root);
     services.bundlePath = mainBundlePath();
     services.documentsPath = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     services.defaults = &UserDefaults::standard();

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "platform/ComponentDetails.h"
 #include "platform/FileSystemInfo.h"
 #include "platform/HardwareInfo.h"
 #include "platform/MemoryInfo.h"
 #include "platform/ProcessorTicks.h"
 #include "platform/RunConditionsSource.h"
-#include "smc/SMCDriver.h"
 #include "platform/Sysroot.h"
+#include "smc/SMCDriver.h"
 
 #include <QString>
 
@@ -27,6 +28,8 @@ struct Services {
     // Opens the SMC driver the pages read sensors and fans through (SMCKit::open).
     SMCDriverOpener openSMCDriver;
     std::shared_ptr<HardwareInfoSource> hardwareInfo;
+    // The readers of the home page's component detail views; none in tests that do not need them.
+    std::shared_ptr<ComponentDetailsSource> componentDetails;
     // The application bundle whose Contents/Resources hold the tools.
     QString bundlePath;
     // The folder whose volume the disk figure describes (the user's documents folder).

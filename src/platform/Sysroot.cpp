@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cerrno>
@@ -16,6 +17,24 @@ Sysroot::Sysroot(QString root)
 
 Sysroot Sysroot::fromEnvironment() {
     return Sysroot(qEnvironmentVariable("TARVIK_SYSROOT", QStringLiteral("/")));
+}
+
+std::optional<QString> Sysroot::environmentProblem() {
+    if (!qEnvironmentVariableIsSet("TARVIK_SYSROOT")) {
+        return std::nullopt;
+    }
+    const QString root = qEnvironmentVariable("TARVIK_SYSROOT");
+    if (root.isEmpty()) {
+        return QStringLiteral("TARVIK_SYSROOT is set but empty; unset it to read this machine, or name a folder");
+    }
+    const QFileInfo folder(root);
+    if (!folder.exists()) {
+        return QStringLiteral("TARVIK_SYSROOT names %1, which does not exist").arg(root);
+    }
+    if (!folder.isDir()) {
+        return QStringLiteral("TARVIK_SYSROOT names %1, which is not a folder").arg(root);
+    }
+    return std::nullopt;
 }
 
 QString Sysroot::path(const QString& absolutePath) const {

@@ -13,6 +13,10 @@ class Sysroot final {
 public:
     explicit Sysroot(QString root = QStringLiteral("/"));
     static Sysroot fromEnvironment();
+    // What is wrong with TARVIK_SYSROOT, or nothing when it is unset or names an existing folder
+    // (an empty folder is a machine that gives nothing). The programs refuse to start on a root
+    // that is not there rather than show a machine of blanks.
+    static std::optional<QString> environmentProblem();
 
     QString root() const { return m_root; }
     // The path of an absolute system path below the root.

@@ -71,17 +71,25 @@ std::variant<SMCRecording, int> parseSMCRecording(const QByteArray& text) {
 SMCExpected<std::shared_ptr<SMCDriver>> openRecordedSMCDriver(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        return SMCError::failedToOpen();
+        return SMCError::failedToOpen(QStringLiteral("cannot read the SMC recording %1 (TARVIK_SMC_RECORDING): %2")
+                                          .arg(path, file.errorString()));
     }
     // A recording is a few kilobytes; anything past a few megabytes is not one (a link to a device).
     constexpr qint64 kLimit = 4 * 1024 * 1024;
     const QByteArray bytes = file.read(kLimit + 1);
     if (bytes.size() > kLimit) {
-        return SMCError::failedToOpen();
+        return SMCError::failedToOpen(
+            QStringLiteral("%1 (TARVIK_SMC_RECORDING) is larger than 4 MiB: not an SMC recording").arg(path));
     }
     const auto parsed = parseSMCRecording(bytes);
-    if (!std::holds_alternative<SMCRecording>(parsed)) {
-        return SMCError::failedToOpen();
+    if (const int* line = std::get_if<int>(&parsed)) {
+        const QByteArray content = bytes.split('\n').value(*line - 1).trimmed().left(60);
+        return SMCError::failedToOpen(QStringLiteral("%1:%2: not a recording line (\"%3\"); expected "
+                                                     "\"open ok|driverNotFound|failedToOpen\" or "
+                                                     "\"KEY type hex bytes\" such as \"TC0P sp78 33 80\"")
+                                          .arg(path)
+                                          .arg(*line)
+                                          .arg(QString::fromUtf8(content)));
     }
     return recordedSMCDriver(std::get<SMCRecording>(parsed));
 }

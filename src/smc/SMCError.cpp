@@ -22,8 +22,10 @@ SMCError SMCError::driverNotFound() {
     return SMCError(Case::driverNotFound);
 }
 
-SMCError SMCError::failedToOpen() {
-    return SMCError(Case::failedToOpen);
+SMCError SMCError::failedToOpen(QString reason) {
+    SMCError error(Case::failedToOpen);
+    error.m_reason = std::move(reason);
+    return error;
 }
 
 SMCError SMCError::notPrivileged() {
@@ -39,7 +41,7 @@ QString SMCError::description() const {
     case Case::driverNotFound:
         return QStringLiteral("driverNotFound");
     case Case::failedToOpen:
-        return QStringLiteral("failedToOpen");
+        return m_reason.isEmpty() ? QStringLiteral("failedToOpen") : QStringLiteral("failedToOpen: ") + m_reason;
     case Case::notPrivileged:
         return QStringLiteral("notPrivileged");
     }

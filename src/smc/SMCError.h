@@ -29,7 +29,9 @@ public:
     static SMCError keyNotFound(QString code);
     static SMCError unknown(qint32 kIOReturn, quint8 SMCResult);
     static SMCError driverNotFound();
-    static SMCError failedToOpen();
+    // `reason` says why in words (the file and line of a bad recording); it is not part of the
+    // case, so two failures to open compare equal whatever their reasons.
+    static SMCError failedToOpen(QString reason = QString());
     static SMCError notPrivileged();
 
     Case kind() const { return m_case; }
@@ -39,11 +41,17 @@ public:
     qint32 kIOReturn() const { return m_kIOReturn; }
     quint8 SMCResult() const { return m_SMCResult; }
 
+    QString reason() const { return m_reason; }
+
     // The case with its values, as written to the log: keyNotFound(code: "TC0P"),
-    // unknown(kIOReturn: 0, SMCResult: 1), driverNotFound, ...
+    // unknown(kIOReturn: 0, SMCResult: 1), driverNotFound, ... and ": " with the reason when
+    // there is one.
     QString description() const;
 
-    friend bool operator==(const SMCError&, const SMCError&) = default;
+    friend bool operator==(const SMCError& a, const SMCError& b) {
+        return a.m_case == b.m_case && a.m_code == b.m_code && a.m_kIOReturn == b.m_kIOReturn &&
+               a.m_SMCResult == b.m_SMCResult;
+    }
 
 private:
     explicit SMCError(Case kind);
@@ -51,6 +59,7 @@ private:
     QString m_code;
     qint32 m_kIOReturn = 0;
     quint8 m_SMCResult = 0;
+    QString m_reason;
 };
 
 // The value of an SMC operation or its error.

@@ -54,8 +54,9 @@ std::optional<SMCError> SMCKit::open(const SMCDriverOpener& opener) {
 
 void SMCKit::openOrExit(const SMCDriverOpener& opener) {
     if (const auto error = open(opener)) {
-        std::fprintf(stdout, "SMC: %s\n", qPrintable(error->description()));
-        std::fflush(stdout);
+        // The one hard stop of the application: say why on the error stream, where it is seen.
+        std::fprintf(stderr, "SMC: %s\n", qPrintable(error->description()));
+        std::fflush(stderr);
         std::exit(kSMCOpenFailureExitStatus);
     }
 }

@@ -1,6 +1,7 @@
 #include "state/SystemStateModel.h"
 
 #include "usage/UsageFigures.h"
+#include "util/Logging.h"
 
 #include <QCoreApplication>
 
@@ -8,11 +9,8 @@
 
 namespace tarvik {
 
-void writeToStandardOutput(const QString& line) {
-    const QByteArray bytes = line.toUtf8();
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+void writeToLog(const QString& line) {
+    qCDebug(lcState).noquote() << line;
 }
 
 SystemStateModel::SystemStateModel(SystemStateSources sources)
@@ -22,7 +20,7 @@ SystemStateModel::SystemStateModel(SystemStateSources sources)
     , mem({QStringLiteral("内存表面温度")})
     , m_sources(std::move(sources)) {
     if (!m_sources.log) {
-        m_sources.log = writeToStandardOutput;
+        m_sources.log = writeToLog;
     }
 }
 
@@ -101,7 +99,7 @@ SystemStateTickOutcome SystemStateModel::tick() {
                 if (!value) {
                     return fail(outcome, *error);
                 }
-                cpu.currentTempArray[row] = whole(*value);
+                cpu.setCurrent(row, whole(*value));
             }
         }
         cpu.update();
@@ -116,7 +114,7 @@ SystemStateTickOutcome SystemStateModel::tick() {
                 if (!value) {
                     return fail(outcome, *error);
                 }
-                group->currentTempArray[0] = whole(*value);
+                group->setCurrent(0, whole(*value));
             }
             group->update();
         }
@@ -137,7 +135,9 @@ SystemStateTickOutcome SystemStateModel::tick() {
             tiles.gpu = QCoreApplication::translate("State", "显卡温度") + QStringLiteral("\n\n") +
                         QString::number(cpu.currentTempArray[0]) + QCoreApplication::translate("State", "摄氏度");
         }
-        gpu.currentTempArray[0] = cpu.currentTempArray[0];
+        if (cpu.wasRead(0)) {
+            gpu.setCurrent(0, cpu.currentTempArray[0]);
+        }
         gpu.update();
     }
 
@@ -184,9 +184,11 @@ std::vector<std::optional<QString>> SystemStateModel::fanPanelTexts(const std::v
         } else {
             figure = QString::number(*speed);
         }
-        texts[static_cast<size_t>(i)] = QCoreApplication::translate("State", "风扇", "a fan tile, before its number") +
-                                        QString::number(i) + u'\n' + figure +
-                                        QCoreApplication::translate("State", "转/分");
+        // A speed the tool did not give is the placeholder, not a bare unit.
+        texts[static_cast<size_t>(i)] =
+            QCoreApplication::translate("State", "风扇", "a fan tile, before its number") + QString::number(i) + u'\n' +
+            (figure.trimmed().isEmpty() ? QStringLiteral("--")
+                                        : figure + QCoreApplication::translate("State", "转/分"));
     }
     return texts;
 }

@@ -14,10 +14,10 @@ namespace tarvik {
 class FileSystemInfoSource;
 class MemoryInfoSource;
 
-// Writes one line to the application's log (standard output).
+// Writes one line to the application's log.
 using LogLine = std::function<void(const QString& line)>;
-// The application's log: the line and a line break on standard output, flushed at once.
-void writeToStandardOutput(const QString& line);
+// The application's log: a debug message of the tarvik.state category (shown with --verbose).
+void writeToLog(const QString& line);
 
 // The texts of the four temperature tiles of the overview. They start with "--" as the value; a
 // tick replaces a text when it reads that tile's sensor (or, for the graphics tile, its substitute).
@@ -50,7 +50,7 @@ struct SystemStateSources {
     MemoryInfoSource* memoryInfo = nullptr;
     FileSystemInfoSource* fileSystemInfo = nullptr;
     QString documentsPath;
-    LogLine log = writeToStandardOutput;
+    LogLine log = writeToLog;
 };
 
 // The statistics of the system state page and its 5-second tick, without widgets. The five tables

@@ -7,7 +7,30 @@ TemperatureStatistics::TemperatureStatistics(const QStringList& names)
     , currentTempArray(names.size(), 0)
     , maxTempArray(names.size(), 0)
     , minTempArray(names.size(), 0)
-    , avgTempArray(names.size(), 0) {}
+    , avgTempArray(names.size(), 0)
+    , readArray(names.size(), false) {}
+
+void TemperatureStatistics::setCurrent(int row, int value) {
+    if (row < 0 || row >= count()) {
+        return;
+    }
+    currentTempArray[row] = value;
+    readArray[row] = true;
+}
+
+bool TemperatureStatistics::wasRead(int row) const {
+    return row >= 0 && row < count() && readArray[row];
+}
+
+QList<int> TemperatureStatistics::readRows() const {
+    QList<int> rows;
+    for (int i = 0; i < count(); ++i) {
+        if (readArray[i]) {
+            rows.append(i);
+        }
+    }
+    return rows;
+}
 
 void TemperatureStatistics::update() {
     for (int i = 0; i < count(); ++i) {
@@ -28,6 +51,7 @@ void TemperatureStatistics::clear() {
     maxTempArray.clear();
     minTempArray.clear();
     avgTempArray.clear();
+    readArray.clear();
 }
 
 void TemperatureStatistics::append(const QString& name, int current, int minimum, int maximum, int middle) {
@@ -36,6 +60,7 @@ void TemperatureStatistics::append(const QString& name, int current, int minimum
     minTempArray.push_back(minimum);
     maxTempArray.push_back(maximum);
     avgTempArray.push_back(middle);
+    readArray.push_back(true);
 }
 
 int middleOf(int a, int b) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QStringList>
 
 #include <vector>
@@ -18,6 +19,13 @@ public:
 
     int count() const { return static_cast<int>(typeArray.size()); }
 
+    // Stores a reading of row `row` as its current value and marks the row as read.
+    void setCurrent(int row, int value);
+    // Whether row `row` was ever read (a sensor the machine has); rows never read hold no figure.
+    bool wasRead(int row) const;
+    // The rows that were read, in table order.
+    QList<int> readRows() const;
+
     // The statistics update, row by row: a larger current value raises the maximum; the minimum
     // takes the current value when it is lower or when the minimum is still 0 (0 counts as "not
     // yet set", so a reading of 0 sets it back to 0 and the next reading replaces it); the middle
@@ -35,6 +43,7 @@ public:
     std::vector<int> maxTempArray;
     std::vector<int> minTempArray;
     std::vector<int> avgTempArray;
+    std::vector<bool> readArray;
 };
 
 // (a + b) / 2 truncated toward zero, without overflow for any two ints.

@@ -1,5 +1,6 @@
 #include "usage/UsageFigures.h"
 
+#include "util/Logging.h"
 #include "util/Patterns.h"
 
 #include <QDir>
@@ -9,6 +10,8 @@
 namespace tarvik {
 
 namespace {
+
+constexpr quint64 kGibibyte = 1073741824;
 
 // Megabytes of a figure such as "15G" or "2074M"; nothing when it carries neither unit.
 std::optional<qint64> megabytes(QString text) {
@@ -68,27 +71,45 @@ std::optional<float> memoryUsageFraction(MemoryInfoSource& source) {
     return memoryFraction(*figure);
 }
 
-QList<qint64> TestMem::getFreeDiskspace(FileSystemInfoSource& source, const QString& documentsPath) {
-    constexpr quint64 gibibyte = 1073741824;
+namespace {
+
+std::optional<FileSystemSize> documentsVolume(FileSystemInfoSource& source, const QString& documentsPath) {
     const auto attributes = source.attributes(existingFolderOrParent(documentsPath));
     if (const auto* error = std::get_if<FileSystemError>(&attributes)) {
-        qWarning().noquote() << QStringLiteral("Error Obtaining System Memory Info: Domain = %1, Code = %2")
-                                    .arg(error->domain)
-                                    .arg(error->code);
+        qCWarning(lcUsage).noquote() << QStringLiteral("Error Obtaining System Memory Info: Domain = %1, Code = %2")
+                                            .arg(error->domain)
+                                            .arg(error->code);
+        return std::nullopt;
+    }
+    return std::get<FileSystemSize>(attributes);
+}
+
+} // namespace
+
+QList<qint64> TestMem::getFreeDiskspace(FileSystemInfoSource& source, const QString& documentsPath) {
+    const auto size = documentsVolume(source, documentsPath);
+    if (!size) {
         return {};
     }
-    const auto& size = std::get<FileSystemSize>(attributes);
-    return {static_cast<qint64>(size.totalBytes / gibibyte), static_cast<qint64>(size.freeBytes / gibibyte)};
+    return {static_cast<qint64>(size->totalBytes / kGibibyte), static_cast<qint64>(size->freeBytes / kGibibyte)};
+}
+
+std::optional<float> diskFraction(const FileSystemSize& size) {
+    if (size.totalBytes / kGibibyte == 0) {
+        return std::nullopt;
+    }
+    const quint64 unused = size.freeBytes + size.reservedBytes;
+    const quint64 used = size.totalBytes > unused ? size.totalBytes - unused : 0;
+    const quint64 counted = used + size.freeBytes;
+    if (counted == 0) {
+        return std::nullopt;
+    }
+    return static_cast<float>(static_cast<double>(used) / static_cast<double>(counted));
 }
 
 std::optional<float> diskUsageFraction(FileSystemInfoSource& source, const QString& documentsPath) {
-    const QList<qint64> space = TestMem::getFreeDiskspace(source, documentsPath);
-    if (space.isEmpty() || space.first() <= 0) {
-        return std::nullopt;
-    }
-    const auto total = static_cast<float>(space.first());
-    const auto free = static_cast<float>(space.last());
-    return (total - free) / total;
+    const auto size = documentsVolume(source, documentsPath);
+    return size ? diskFraction(*size) : std::nullopt;
 }
 
 } // namespace tarvik

@@ -29,8 +29,13 @@ public:
     static QList<qint64> getFreeDiskspace(FileSystemInfoSource& source, const QString& documentsPath);
 };
 
-// (total - free) / total of the documents volume; nothing without a reading or when the total is
-// 0 GiB (a volume below 1 GiB).
+// The use of a volume as `df` counts it: used = total - all free blocks, and the fraction is
+// used / (used + available to the user). Blocks reserved for the superuser are neither, so a
+// volume whose reserve is 5 % does not read 5 % fuller than it is. Nothing when the total is
+// below 1 GiB (0 whole gibibytes) or nothing is used or available.
+std::optional<float> diskFraction(const FileSystemSize& size);
+
+// The use fraction of the documents volume (diskFraction); nothing without a reading.
 std::optional<float> diskUsageFraction(FileSystemInfoSource& source, const QString& documentsPath);
 
 } // namespace tarvik

@@ -1,5 +1,7 @@
 #include "util/UserDefaults.h"
 
+#include "util/Logging.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -108,7 +110,7 @@ std::optional<QJsonObject> UserDefaults::readFileLocked() const {
         return QJsonObject();
     }
     if (!file.open(QIODevice::ReadOnly)) {
-        qWarning().noquote() << "Tarvik defaults: cannot read" << m_filePath << "-" << file.errorString();
+        qCWarning(lcUtil).noquote() << "Tarvik defaults: cannot read" << m_filePath << "-" << file.errorString();
         return std::nullopt;
     }
     // The stamp of the very file read: a replace after this point is seen by the next read.
@@ -126,9 +128,9 @@ std::optional<QJsonObject> UserDefaults::readFileLocked() const {
     const QString aside = m_filePath + QStringLiteral(".corrupt-") +
                           QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddThhmmsszzz"));
     const bool moved = QFile::rename(m_filePath, aside);
-    qWarning().noquote() << "Tarvik defaults: unreadable store" << m_filePath
-                         << (moved ? "moved aside to " + aside : QStringLiteral("could not be moved aside"))
-                         << "- starting empty";
+    qCWarning(lcUtil).noquote() << "Tarvik defaults: unreadable store" << m_filePath
+                                << (moved ? "moved aside to " + aside : QStringLiteral("could not be moved aside"))
+                                << "- starting empty";
     m_stamp = currentStamp();
     return QJsonObject();
 }
@@ -149,7 +151,7 @@ bool UserDefaults::saveLocked() {
     QDir().mkpath(QFileInfo(m_filePath).absolutePath());
     const StoreLock lock(m_filePath);
     if (!lock.held()) {
-        qWarning().noquote() << "Tarvik defaults: cannot lock" << m_filePath << "-" << lock.error();
+        qCWarning(lcUtil).noquote() << "Tarvik defaults: cannot lock" << m_filePath << "-" << lock.error();
         return false;
     }
     // Another process may have saved since this one last read: merge into its file.
@@ -162,12 +164,12 @@ bool UserDefaults::saveLocked() {
     m_loaded = true;
     QSaveFile file(m_filePath);
     if (!file.open(QIODevice::WriteOnly)) {
-        qWarning().noquote() << "Tarvik defaults: cannot write" << m_filePath << "-" << file.errorString();
+        qCWarning(lcUtil).noquote() << "Tarvik defaults: cannot write" << m_filePath << "-" << file.errorString();
         return false;
     }
     file.write(QJsonDocument(*merged).toJson(QJsonDocument::Indented));
     if (!file.commit()) {
-        qWarning().noquote() << "Tarvik defaults: cannot save" << m_filePath << "-" << file.errorString();
+        qCWarning(lcUtil).noquote() << "Tarvik defaults: cannot save" << m_filePath << "-" << file.errorString();
         return false;
     }
     m_pending.clear();
@@ -256,7 +258,7 @@ bool UserDefaults::setInteger(const QString& key, qint64 value) {
 bool UserDefaults::setReal(const QString& key, double value) {
     // JSON has no representation for NaN or infinities; such a value is not stored.
     if (!std::isfinite(value)) {
-        qWarning().noquote() << "Tarvik defaults: refusing non-finite value for" << key;
+        qCWarning(lcUtil).noquote() << "Tarvik defaults: refusing non-finite value for" << key;
         return false;
     }
     return change(key, QJsonValue(value));

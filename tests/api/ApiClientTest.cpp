@@ -5,6 +5,7 @@
 #include "support/EventWait.h"
 #include "support/LoopbackHttpServer.h"
 #include "util/Dispatch.h"
+#include "util/Logging.h"
 
 #include <QCoreApplication>
 #include <QJsonObject>
@@ -162,6 +163,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The log says "post success" once an answer has come, and never for a server that is down.
 TEST(ApiClient, ClosedPortFailsWithTheAddressAndLogsNoSuccess) {
+    // The line is the API category's debug message, quiet unless asked for.
+    QLoggingCategory::setFilterRules(QStringLiteral("tarvik.api.debug=true"));
     static QStringList logged;
     logged.clear();
     const QtMessageHandler previous = qInstallMessageHandler(
@@ -182,6 +185,7 @@ TEST(ApiClient, ClosedPortFailsWithTheAddressAndLogsNoSuccess) {
         EXPECT_TRUE(postAndWait(false, {}).success);
     }
     qInstallMessageHandler(previous);
+    QLoggingCategory::setFilterRules(QString());
     EXPECT_FALSE(successLoggedWhileDown) << logged.join(u'\n').toStdString();
     EXPECT_EQ(logged.filter(QStringLiteral("post success: url:") + server.baseAddress()).size(), 1)
         << logged.join(u'\n').toStdString();

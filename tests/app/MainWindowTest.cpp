@@ -1,15 +1,16 @@
 // The main window's frame: pages made once and kept, switching by replacing item 1, the side-bar
 // highlight, the labels under the side bar and the title-bar buttons' hover group.
 #include "app/MainWindow.h"
+#include "api/ConnectionState.h"
 #include "api/RankViewProcess.h"
 #include "api/ui/RankController.h"
 #include "app/AppDelegate.h"
-#include "widgets/BaseTableView.h"
 #include "app/MainSplitViewController.h"
 #include "app/MainViewController.h"
 #include "app/TitleBarButtons.h"
 #include "platform/Services.h"
 #include "support/EventWait.h"
+#include "widgets/BaseTableView.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -255,7 +256,18 @@ TEST_P(VersionLabelTest, ShowsTheShortVersionOrTheFallback) {
     MainWindow window(services, {[](Services&) { return new QWidget; }, {}, {}, {}});
     MainViewController* sideBar = window.splitViewController()->sideBar();
     EXPECT_EQ(sideBar->versionLabel()->text(), GetParam().label);
-    EXPECT_EQ(sideBar->connectionLabel()->text(), QStringLiteral("已连接Tarvik数据中心"));
+}
+
+TEST(ConnectionLabel, FollowsWhetherTheServerAnswered) {
+    Services services;
+    MainWindow window(services, {[](Services&) { return new QWidget; }, {}, {}, {}});
+    QLabel* label = window.splitViewController()->sideBar()->connectionLabel();
+    // Whoever asked last decides: the device report, then the ranking page.
+    ConnectionState::instance().report(ConnectionState::Source::deviceReport, true);
+    EXPECT_EQ(label->text(), QStringLiteral("已连接Tarvik数据中心"));
+    ConnectionState::instance().report(ConnectionState::Source::rankingPage, false);
+    EXPECT_EQ(label->text(), QStringLiteral("未连接Tarvik数据中心"));
+    EXPECT_EQ(connectionText(ConnectionState::Reach::unknown), QStringLiteral("正在连接Tarvik数据中心…"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, VersionLabelTest,

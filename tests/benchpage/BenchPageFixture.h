@@ -10,6 +10,7 @@
 #include "bench/WorkFolder.h"
 #include "bench/ui/BenchTabBar.h"
 #include "bench/ui/DiskTableView.h"
+#include "bench/ui/RunStatusLine.h"
 #include "bench/ui/ScoreText.h"
 #include "bench/ui/TestPanelView.h"
 #include "bench/ui/TestResultView.h"

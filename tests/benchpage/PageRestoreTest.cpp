@@ -102,10 +102,13 @@ TEST_F(BenchPageTest, GraphicsTabShowsAnEmptyPanel) {
                                                           ui.memTestView, ui.testResultView}) {
         EXPECT_TRUE(other->isHidden()) << other->objectName().toStdString();
     }
-    for (QWidget* part : std::initializer_list<QWidget*>{ui.gpuTitleLabel, ui.gpuHintLabel, ui.gpuImageView,
-                                                         ui.gpuProgressView, ui.startGpuTestBtn}) {
+    // No graphics test: the tab says so and offers nothing to start.
+    for (QWidget* part : std::initializer_list<QWidget*>{ui.gpuImageView, ui.gpuProgressView, ui.startGpuTestBtn}) {
         EXPECT_TRUE(part->isHidden());
     }
+    EXPECT_FALSE(ui.gpuTitleLabel->isHidden());
+    EXPECT_FALSE(ui.gpuHintLabel->isHidden());
+    EXPECT_TRUE(ui.gpuHintLabel->text().contains(QStringLiteral("暂无显卡性能测试")));
     auto* gpuTab = static_cast<BenchTabButton*>(ui.gpuTestBtn);
     EXPECT_EQ(gpuTab->tintColor(), QColor(38, 145, 255));
     EXPECT_EQ(static_cast<BenchTabButton*>(ui.allTestBtn)->tintColor(),

@@ -47,10 +47,18 @@ TEST_P(PageCancel, ReturnsThePanelsToTheirUntestedStatesAndStoresNothingOfTheCan
     if (c.runningHint != nullptr) {
         ASSERT_TRUE(waitUntil([&] { return ui.allTestHintLabel->text() == QString::fromUtf8(c.runningHint); }, 10000));
         EXPECT_TRUE(ui.allTestImgView->animates());
+        // The all-test panel names the step of the run in progress and its time.
+        auto* line = page->findChild<RunStatusLine*>(QStringLiteral("allTestStatusLine"));
+        EXPECT_TRUE(waitUntil([&] { return line->text().contains(QStringLiteral(" 1/")); }))
+            << line->text().toStdString();
     } else {
         ASSERT_TRUE(waitUntil([&] { return ui.cpuStartTestBtn->text() == QStringLiteral("取消跑分测试"); }));
         EXPECT_TRUE(ui.cpuTestImageView->imageName().startsWith(QStringLiteral("cpu_benching")));
         EXPECT_TRUE(ui.cpuTestImageView->animates());
+        // The phase and the time taken, not a bar alone.
+        auto* line = page->findChild<RunStatusLine*>(QStringLiteral("cpuStatusLine"));
+        EXPECT_TRUE(waitUntil([&] { return line->text().startsWith(QStringLiteral("AES 单线程 1/4 · 已用时 0:0")); }))
+            << line->text().toStdString();
     }
     const pid_t child = pidIn(pidFile);
 
@@ -70,6 +78,10 @@ TEST_P(PageCancel, ReturnsThePanelsToTheirUntestedStatesAndStoresNothingOfTheCan
     ASSERT_TRUE(waitIdle());
     QCoreApplication::processEvents();
     EXPECT_TRUE(waitUntil([&] { return kill(child, 0) != 0; }, 10000)) << "the cancelled run's tool runs on";
+    // A word that the cancelled run stored nothing, on the panel that showed it.
+    auto* shownLine = page->findChild<RunStatusLine*>(c.start == Start::cpu ? QStringLiteral("cpuStatusLine")
+                                                                            : QStringLiteral("allTestStatusLine"));
+    EXPECT_EQ(shownLine->text(), QStringLiteral("已取消：没有保存或上传任何成绩"));
 
     expectAllTestIntro();
     if (c.cpuAfter == PanelState::notTested) {
@@ -228,6 +240,10 @@ TEST_F(BenchPageTest, DiskRunAloneShowsTheResultPanelWithTheDiskScoreAsOverall) 
     EXPECT_EQ(sent.queryItemValue(QStringLiteral("cpuscore")), QStringLiteral("12220"));
     EXPECT_EQ(sent.queryItemValue(QStringLiteral("memoryscore")), QStringLiteral("0"));
     EXPECT_EQ(sent.queryItemValue(QStringLiteral("diskscore")), QString::number(disk));
+    // The result panel says the upload arrived.
+    auto* uploadLine = page->findChild<RunStatusLine*>(QStringLiteral("resultUploadLine"));
+    EXPECT_TRUE(waitUntil([&] { return uploadLine->text() == QStringLiteral("成绩已上传至Tarvik数据中心"); }))
+        << uploadLine->text().toStdString();
 
     // Its again button, pressed over the disk tab, brings the all-test panel and its tab; without
     // a 7z the run fails at once and the area returns to its intro.
@@ -254,7 +270,11 @@ TEST_F(BenchPageTest, TheDiskTableFillsInAsTheRunGoesAndACancelLeavesTheStoredTe
     }));
     EXPECT_EQ(page->panelState(BenchmarkKind::disk), PanelState::testing);
     EXPECT_FALSE(ui.hddScrollView->isHidden());
-    EXPECT_TRUE(ui.hddStartTestBtn->isHidden());
+    // The disk run too can be cancelled from its panel; the line says which phase runs.
+    EXPECT_FALSE(ui.hddStartTestBtn->isHidden());
+    EXPECT_EQ(ui.hddStartTestBtn->text(), QStringLiteral("取消跑分测试"));
+    auto* line = page->findChild<RunStatusLine*>(QStringLiteral("hddStatusLine"));
+    EXPECT_TRUE(line->text().contains(QStringLiteral("/8 · 已用时"))) << line->text().toStdString();
     EXPECT_TRUE(ui.hddScoreLabel->isHidden());
     EXPECT_TRUE(ui.hddTestImageView->animates());
     EXPECT_EQ(ui.hddTableView->item(0, 1)->text(), kWriteTexts[0]);
@@ -279,6 +299,31 @@ TEST_F(BenchPageTest, ARunWithoutItsToolShowsNothingAndReturnsToNotTested) {
     QCoreApplication::processEvents();
     expectNotTested(BenchmarkKind::memory);
     expectNothingStored();
+    // It says so, and the reason names the missing tool.
+    auto* line = page->findChild<RunStatusLine*>(QStringLiteral("memStatusLine"));
+    EXPECT_EQ(line->text(), QStringLiteral("跑分没有完成：没有保存或上传任何成绩"));
+    EXPECT_TRUE(line->toolTip().contains(QStringLiteral("memory_profiler is missing")))
+        << line->toolTip().toStdString();
+}
+
+TEST_F(BenchPageTest, TheMemoryRunCanBeCancelledFromItsPanel) {
+    quickTools();
+    const QString pidFile = blockingTool(QStringLiteral("memory_profiler"));
+    open();
+    ui.memTestBtn->click();
+    ui.memStartTestBtn->click();
+    ASSERT_TRUE(waitUntil([&] { return pidIn(pidFile) > 0; }, 30000));
+    auto* line = page->findChild<RunStatusLine*>(QStringLiteral("memStatusLine"));
+    ASSERT_TRUE(waitUntil([&] { return line->text().startsWith(QStringLiteral("内存读取 1/2 · 已用时 ")); }))
+        << line->text().toStdString();
+    EXPECT_FALSE(ui.memStartTestBtn->isHidden());
+    EXPECT_EQ(ui.memStartTestBtn->text(), QStringLiteral("取消跑分测试"));
+    ui.memStartTestBtn->click();
+    ASSERT_TRUE(waitIdle());
+    QCoreApplication::processEvents();
+    expectNotTested(BenchmarkKind::memory);
+    expectNothingStored();
+    EXPECT_EQ(line->text(), QStringLiteral("已取消：没有保存或上传任何成绩"));
 }
 
 } // namespace

@@ -65,11 +65,17 @@ TEST_F(OverviewCommandTest, JsonShowsTheRowsAndTheKeysLandInTheStore) {
     EXPECT_EQ(json.value(QStringLiteral("model")).toString(), QStringLiteral("OptiPlex 7070"));
     EXPECT_EQ(json.value(QStringLiteral("osVersion")).toString(),
               QStringLiteral("Debian GNU/Linux 12 (bookworm)(6.1.0-13-amd64)"));
+    EXPECT_EQ(json.value(QStringLiteral("formatVersion")).toInt(), 1);
     QStringList values;
+    QStringList kinds;
     for (const QJsonValue& row : json.value(QStringLiteral("rows")).toArray()) {
         values.append(row.toObject().value(QStringLiteral("name")).toString() + QStringLiteral(": ") +
                       row.toObject().value(QStringLiteral("value")).toString());
+        kinds.append(row.toObject().value(QStringLiteral("kind")).toString());
+        // The page's artwork names are no business of a script.
+        EXPECT_FALSE(row.toObject().contains(QStringLiteral("icon")));
     }
+    EXPECT_EQ(kinds, (QStringList{"processor", "board", "graphics", "memory", "display", "display", "disk"}));
     EXPECT_EQ(values,
               (QStringList{"处理器: Intel(R) Core(TM) i7-9700 CPU @ 3.00GHz", "主板ID: 0YNVJG",
                            "显卡: NVIDIA Corporation GA102 [GeForce RTX 3080]", "内存: Samsung 16 GB DDR4 2933 MHz x1",

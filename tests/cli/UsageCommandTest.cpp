@@ -71,16 +71,46 @@ TEST(UsageCommand, TextUsesThePagesLabels) {
     ASSERT_EQ(run({QStringLiteral("usage")}, services, out, err), 0);
     EXPECT_TRUE(out.contains(QStringLiteral("CPU使用率: 40%")));
     EXPECT_TRUE(out.contains(QStringLiteral("内存使用率: 75%")));
-    EXPECT_TRUE(out.contains(QStringLiteral("硬盘使用率: 80% (500 GiB total, 100 GiB free)")));
+    EXPECT_TRUE(out.contains(QStringLiteral("硬盘使用率: 80% (500 GiB total, 100 GiB available)")));
 }
 
-TEST(Cli, UnknownCommandsAndOptionsAreRefused) {
+TEST(Cli, UnknownCommandsAndOptionsAreRefusedByName) {
     Services services = fakeServices(QStringLiteral("/"));
+    struct Case {
+        QStringList arguments;
+        int status;
+        const char* errorNames; // what the error stream must name; empty: nothing required
+    };
+    const Case cases[] = {
+        {{"frobnicate"}, 2, "unknown command 'frobnicate'"},
+        {{"usage", "--xml"}, 2, "'--xml'"},
+        {{"--frobnicate", "usage"}, 2, "frobnicate"},
+        {{}, 2, "no command"},
+        {{"--help"}, 0, ""},
+        {{"help"}, 0, ""},
+        {{"usage", "--help"}, 0, ""},
+        {{"--version"}, 0, ""},
+    };
+    for (const Case& c : cases) {
+        QString out, err;
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+        EXPECT_EQ(run(c.arguments, services, out, err), c.status) << err.toStdString();
+        EXPECT_TRUE(err.contains(QLatin1String(c.errorNames))) << err.toStdString();
+        if (c.status == 0) {
+            EXPECT_FALSE(out.isEmpty());
+        }
+    }
     QString out, err;
-    EXPECT_EQ(run({QStringLiteral("frobnicate")}, services, out, err), 2);
-    EXPECT_TRUE(err.contains(QStringLiteral("unknown command")));
-    EXPECT_EQ(run({QStringLiteral("usage"), QStringLiteral("--xml")}, services, out, err), 2);
-    EXPECT_EQ(run({}, services, out, err), 2);
-    EXPECT_EQ(run({QStringLiteral("--help")}, services, out, err), 0);
-    EXPECT_TRUE(out.contains(QStringLiteral("usage")));
+    run({QStringLiteral("--version")}, services, out, err);
+    EXPECT_EQ(out, QStringLiteral("tarvik-cli " TARVIK_VERSION "\n"));
+}
+
+TEST(Cli, JsonCarriesItsLayoutVersion) {
+    test::TempTree home;
+    Services services = fakeServices(home.path());
+    QString out, err;
+    ASSERT_EQ(run({QStringLiteral("--verbose"), QStringLiteral("usage"), QStringLiteral("--json")}, services, out, err),
+              0)
+        << err.toStdString();
+    EXPECT_EQ(QJsonDocument::fromJson(out.toUtf8()).object().value(QStringLiteral("formatVersion")).toInt(), 1);
 }

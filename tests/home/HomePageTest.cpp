@@ -3,12 +3,17 @@
 // report sent to a loopback server.
 #include "overview/ui/MainHomeViewController.h"
 
+#include "api/ConnectionState.h"
 #include "app/MainSplitViewController.h"
 #include "app/MainViewController.h"
 #include "app/MainWindow.h"
+#include "overview/ui/ComponentDetailView.h"
 #include "overview/ui/MainHomeTableViewCellView.h"
 #include "overview/ui/UseBarView.h"
 #include "platform/Services.h"
+#include "platform/linux/HwmonSMCDriver.h"
+#include "platform/linux/LinuxComponentDetails.h"
+#include "platform/linux/LinuxHardwareInfo.h"
 #include "platform/linux/LinuxMemoryInfo.h"
 #include "platform/linux/LinuxProcessorTicks.h"
 #include "smc/RecordedSMCDriver.h"
@@ -26,6 +31,8 @@
 #include "widgets/TopScrollView.h"
 
 #include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QUrlQuery>
 
@@ -262,7 +269,7 @@ TEST_P(HomeRefreshTest, LeavesTheExpectedTexts) {
     EXPECT_EQ(page->gpuTemperatureTextField->text(), c.gpu);
     EXPECT_EQ(page->cpuFanSpeed->text(), c.fan);
     EXPECT_EQ(page->memUseTextField->text(), c.memory);
-    EXPECT_EQ(page->memoryTemperatureTextField->text(), QStringLiteral("--℃")); // no TM0P in these
+    EXPECT_EQ(page->memoryTemperatureTextField->text(), QStringLiteral("--")); // no TM0P in these
 }
 
 SMCDriverOpener tableOpener(SMCKeyTable table) {
@@ -286,7 +293,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Fan 0 is read when the SMC counts no fans; a fanless machine has no such key, which must
         // not keep the memory and disk figures from ever being shown.
         RefreshCase{"FanlessMachineShowsNoSpeedAndStillItsMemory",
-                    [] { return test::recordingOpener("TC0P sp78 33 80\nFNum ui8  00\n"); }, "51℃", "51℃", "转/分",
+                    [] { return test::recordingOpener("TC0P sp78 33 80\nFNum ui8  00\n"); }, "51℃", "51℃", "--",
                     "内存使用率:75%"},
         // TC0P reads; TG0P is present but its read fails: the refresh ends there.
         RefreshCase{"SmcErrorEndsTheRefresh",
@@ -298,7 +305,7 @@ INSTANTIATE_TEST_SUITE_P(
                             {fourCharCode("FNum"), {DataTypes::UI8, [] { return std::optional(QByteArray(1, 0)); }}},
                         });
                     },
-                    "51℃", "--℃", "--转/分", "内存使用率:--"}),
+                    "51℃", "--", "--", "内存使用率:--"}),
     [](const ::testing::TestParamInfo<RefreshCase>& info) { return std::string(info.param.name); });
 
 TEST_F(HomePageTest, TheRefreshTimerIsSuspendedWhileThePageIsAwayAndResumedOnItsReturn) {
@@ -327,6 +334,162 @@ TEST_F(HomePageTest, TheRefreshTimerIsSuspendedWhileThePageIsAwayAndResumedOnIts
     EXPECT_FALSE(page->isRefreshSuspended());
     EXPECT_TRUE(page->timer->isActive());
     EXPECT_FALSE(page->cpuUsage()->isPaused());
+}
+
+// Every text a page shows, for checks that hold over all of them.
+QStringList allLabelTexts(const QWidget& page) {
+    QStringList texts;
+    for (const QLabel* label : page.findChildren<QLabel*>()) {
+        texts.append(label->text());
+    }
+    return texts;
+}
+
+// A figure's unit with no figure before it ("转/分", "℃" or "%" alone or after a colon).
+bool isBareUnit(const QString& text) {
+    static const QRegularExpression bare(QStringLiteral("(^|[:：\\s])(℃|转/分|%| ℃)$"));
+    return bare.match(text.trimmed()).hasMatch();
+}
+
+TEST_F(HomePageTest, AnEmptyMachineShowsPlaceholdersNeverZerosOrBareUnits) {
+    test::TempTree empty;
+    const Sysroot root(empty.path());
+    services.processorTicks = std::make_shared<LinuxProcessorTicks>(root);
+    services.memoryInfo = std::make_shared<LinuxMemoryInfo>(root);
+    services.hardwareInfo = std::make_shared<LinuxHardwareInfo>(root);
+    services.componentDetails = std::make_shared<LinuxComponentDetails>(root, empty.path());
+    tree.writeScript(QStringLiteral("Tarvik.app/Contents/Resources/smc"), "exit 0\n");
+    tree.writeScript(QStringLiteral("Tarvik.app/Contents/Resources/smartctl"), "exit 1\n");
+    const auto page = refreshedPage([root] { return openHwmonSMCDriver(root); });
+
+    EXPECT_EQ(page->macNameTextField->text(), QStringLiteral("--"));
+    for (QLabel* field : {page->cpuTemperatureTextField, page->memoryTemperatureTextField,
+                          page->gpuTemperatureTextField, page->hddTemperatureTextField, page->cpuFanSpeed}) {
+        EXPECT_EQ(field->text(), QStringLiteral("--")) << field->objectName().toStdString();
+    }
+    EXPECT_EQ(page->memUseTextField->text(), QStringLiteral("内存使用率:--"));
+    for (int row = 0; row < page->numberOfRows(); ++row) {
+        const QString value = page->cellView(row)->value();
+        EXPECT_FALSE(value.trimmed().isEmpty() || value.trimmed() == QStringLiteral("x")) << row;
+    }
+    // The memory row is the placeholder, not "    x".
+    EXPECT_EQ(page->cellView(2)->value(), QStringLiteral("--"));
+    for (const QString& text : allLabelTexts(*page)) {
+        EXPECT_FALSE(isBareUnit(text)) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("0℃")) || text.contains(QStringLiteral("0 ℃"))) << text.toStdString();
+    }
+
+    // Its detail views open and show placeholders too.
+    page->resize(930, 650);
+    page->show();
+    page->cellView(0)->onPressed();
+    ASSERT_NE(page->detailView(), nullptr);
+    EXPECT_TRUE(page->detailView()->isVisible());
+    EXPECT_EQ(page->detailView()->valueOf(QStringLiteral("线程")), QStringLiteral("--"));
+    page->cellView(2)->onPressed();
+    EXPECT_EQ(page->detailView()->detail().title, QStringLiteral("内存"));
+    EXPECT_FALSE(page->detailView()->detail().note.isEmpty());
+}
+
+TEST_F(HomePageTest, WithoutModuleRecordsTheMemoryRowShowsTheSystemsTotal) {
+    hardware->modules.clear();
+    hardware->memoryTotal = quint64(16303540) * 1024;
+    const auto page = makePage(laptopTwoFans());
+    EXPECT_EQ(page->cellView(4)->value(), QStringLiteral("16 GB"));
+}
+
+TEST_F(HomePageTest, ARowClickOpensItsComponentsDetailAndBackClosesIt) {
+    // A fixture processor: 2 cores with 2 threads each, caches, frequencies.
+    test::TempTree machine;
+    machine.write(QStringLiteral("proc/cpuinfo"),
+                  "processor\t: 0\nmodel name\t: Intel(R) Core(TM) i9-8950HK CPU @ 2.90GHz\nphysical id\t: 0\n"
+                  "core id\t: 0\ncpu MHz\t: 2900.000\nflags\t: fpu sse2 avx2\n\n"
+                  "processor\t: 1\nphysical id\t: 0\ncore id\t: 0\ncpu MHz\t: 2900.000\n\n"
+                  "processor\t: 2\nphysical id\t: 0\ncore id\t: 1\ncpu MHz\t: 2900.000\n\n"
+                  "processor\t: 3\nphysical id\t: 0\ncore id\t: 1\ncpu MHz\t: 2900.000\n");
+    machine.write(QStringLiteral("sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq"), "4800000\n");
+    for (int cpu = 0; cpu < 4; ++cpu) {
+        const QString folder = QStringLiteral("sys/devices/system/cpu/cpu%1/cache/").arg(cpu);
+        machine.write(folder + QStringLiteral("index0/level"), "1\n");
+        machine.write(folder + QStringLiteral("index0/type"), "Data\n");
+        machine.write(folder + QStringLiteral("index0/size"), "32K\n");
+        machine.write(folder + QStringLiteral("index0/shared_cpu_list"), cpu < 2 ? "0-1\n" : "2-3\n");
+        machine.write(folder + QStringLiteral("index3/level"), "3\n");
+        machine.write(folder + QStringLiteral("index3/type"), "Unified\n");
+        machine.write(folder + QStringLiteral("index3/size"), "12288K\n");
+        machine.write(folder + QStringLiteral("index3/shared_cpu_list"), "0-3\n");
+    }
+    // The machine's own readers, with two module records as SMBIOS gives them.
+    struct FixtureDetails final : ComponentDetailsSource {
+        LinuxComponentDetails reader;
+        explicit FixtureDetails(const QString& root)
+            : reader(Sysroot(root), root) {}
+        ProcessorDetails processor() override { return reader.processor(); }
+        QList<MemoryModuleDetails> memoryModules() override {
+            return {{"DIMM A", "0x80CE", "8 GB", "DDR4", "2400 MHz", "M471A1K43CB1-CTD"},
+                    {"DIMM B", "0x80AD", "8 GB", "DDR4", "2400 MHz", "0x484D41383147553641465238542D564B2020"}};
+        }
+        QList<GraphicsDetails> graphics() override { return reader.graphics(); }
+        QList<DisplayDetails> displays() override { return reader.displays(); }
+        DiskDetails disk(const QString& report) override { return reader.disk(report); }
+    };
+    services.componentDetails = std::make_shared<FixtureDetails>(machine.path());
+    const auto page = makePage(laptopTwoFans());
+    page->resize(930, 650);
+    page->show();
+
+    page->cellView(0)->onPressed();
+    ComponentDetailView* detail = page->detailView();
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(page->selectIndex, 0);
+    EXPECT_EQ(detail->detail().title, QStringLiteral("处理器"));
+    EXPECT_EQ(detail->valueOf(QStringLiteral("物理核心")), QStringLiteral("2"));
+    EXPECT_EQ(detail->valueOf(QStringLiteral("线程")), QStringLiteral("4"));
+    EXPECT_EQ(detail->valueOf(QStringLiteral("最高频率")), QStringLiteral("4.80 GHz"));
+    EXPECT_EQ(detail->valueOf(QStringLiteral("当前频率")), QStringLiteral("2.90 GHz"));
+    EXPECT_EQ(detail->valueOf(QStringLiteral("基准频率")), QStringLiteral("--"));
+    EXPECT_EQ(detail->valueOf(QStringLiteral("L1 数据")), QStringLiteral("32 KB × 2"));
+    EXPECT_EQ(detail->valueOf(QStringLiteral("L3")), QStringLiteral("12 MB"));
+    EXPECT_EQ(detail->valueOf(QStringLiteral("标志")), QStringLiteral("fpu sse2 avx2"));
+
+    page->cellView(4)->onPressed();
+    ASSERT_EQ(detail->detail().sections.size(), 2);
+    EXPECT_EQ(detail->detail().sections.at(1).heading, QStringLiteral("DIMM B"));
+    EXPECT_EQ(detail->detail().sections.at(1).fields.at(1).value, QStringLiteral("SK Hynix"));
+    // A part number given as the hexadecimal of its text is shown as the text.
+    EXPECT_EQ(detail->detail().sections.at(1).fields.at(5).value, QStringLiteral("HMA81GU6AFR8T-VK"));
+
+    page->cellView(7)->onPressed();
+    EXPECT_EQ(detail->detail().title, QStringLiteral("硬盘"));
+    EXPECT_EQ(detail->valueOf(QStringLiteral("型号")), QStringLiteral("APPLE SSD AP0512M"));
+    EXPECT_EQ(detail->valueOf(QStringLiteral("接口")), QStringLiteral("NVMe"));
+
+    detail->backButton()->click();
+    EXPECT_FALSE(detail->isVisible());
+}
+
+TEST_F(HomePageTest, TheSideBarSaysConnectedOnlyWhenTheServerAnswered) {
+    services.openSMCDriver = laptopTwoFans();
+    PageFactories factories = defaultPageFactories();
+    factories.benchmark = [](Services&) { return makeEmptyPage(QStringLiteral("TestViewController")); };
+    factories.systemState = [](Services&) { return makeEmptyPage(QStringLiteral("SystemStateViewController")); };
+    factories.ranking = [](Services&) { return makeEmptyPage(QStringLiteral("RankController")); };
+
+    qputenv("TARVIK_API_BASE", QStringLiteral("http://127.0.0.1:%1").arg(test::closedLoopbackPort()).toUtf8());
+    ConnectionState::instance().report(ConnectionState::Source::rankingPage, true); // an earlier answer
+    {
+        MainWindow window(services, factories);
+        QLabel* label = window.splitViewController()->sideBar()->connectionLabel();
+        ASSERT_TRUE(test::waitUntil([&] { return label->text() == QStringLiteral("未连接Tarvik数据中心"); }, 20000))
+            << label->text().toStdString();
+    }
+    // A refusal is an answer too: the server is there.
+    server.answer(200, R"({"code": 0, "msg": "refused"})");
+    qputenv("TARVIK_API_BASE", server.baseAddress().toUtf8());
+    MainWindow window(services, factories);
+    QLabel* label = window.splitViewController()->sideBar()->connectionLabel();
+    ASSERT_TRUE(test::waitUntil([&] { return label->text() == QStringLiteral("已连接Tarvik数据中心"); }, 20000))
+        << label->text().toStdString();
 }
 
 TEST_F(HomePageTest, AnSmcThatCannotBeOpenedEndsTheProcessWithStatus69) {

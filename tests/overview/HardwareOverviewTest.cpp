@@ -46,14 +46,14 @@ TEST_F(HardwareOverviewTest, RowsFollowThePageOrderWithOneRowPerGraphicsAndDispl
     EXPECT_EQ(overview.machineModel, QStringLiteral("MacBookPro16,1"));
     EXPECT_EQ(overview.osVersion, QStringLiteral("macOS 14.2.1(23C71)"));
     const QList<HardwareRow> expected{
-        {"画板 32", "处理器", "Intel(R) Core(TM) i9-9880H CPU @ 2.30GHz"},
-        {"画板 32 副本", "主板ID", "Mac-E1008331FDC96864"},
-        {"画板 32 副本 2", "显卡", "AMD Radeon Pro 5500M"},
-        {"画板 32 副本 2", "显卡", "Intel UHD Graphics 630"},
-        {"画板 32 副本 3", "内存", "Samsung 8 GB DDR4 2667 MHz x2"},
-        {"画板 32 副本 5", "显示器", "Color LCD"},
-        {"画板 32 副本 5", "显示器", "DELL U2720Q"},
-        {"画板 32 副本 4", "硬盘", "APPLE SSD AP0512M"},
+        {"画板 32", "处理器", "Intel(R) Core(TM) i9-9880H CPU @ 2.30GHz", ComponentKind::processor, 0},
+        {"画板 32 副本", "主板ID", "Mac-E1008331FDC96864", ComponentKind::board, 0},
+        {"画板 32 副本 2", "显卡", "AMD Radeon Pro 5500M", ComponentKind::graphics, 0},
+        {"画板 32 副本 2", "显卡", "Intel UHD Graphics 630", ComponentKind::graphics, 1},
+        {"画板 32 副本 3", "内存", "Samsung 8 GB DDR4 2667 MHz x2", ComponentKind::memory, 0},
+        {"画板 32 副本 5", "显示器", "Color LCD", ComponentKind::display, 0},
+        {"画板 32 副本 5", "显示器", "DELL U2720Q", ComponentKind::display, 1},
+        {"画板 32 副本 4", "硬盘", "APPLE SSD AP0512M", ComponentKind::disk, 0},
     };
     EXPECT_EQ(hardwareRows(overview), expected);
 }
@@ -89,7 +89,7 @@ TEST_F(HardwareOverviewTest, WithoutADiskModelTheRowIsEmptyAndTheKeyKept) {
     defaults.setString(QStringLiteral("K_HDD_NAME"), QStringLiteral("APPLE SSD AP0512M"));
     smartctlPrints("/dev/vda: Unable to detect device type\n");
     HardwareOverview overview = loadHardwareOverview(machine, bundlePath(), defaults);
-    EXPECT_EQ(hardwareRows(overview).last(), (HardwareRow{"画板 32 副本 4", "硬盘", ""}));
+    EXPECT_EQ(hardwareRows(overview).last(), (HardwareRow{"画板 32 副本 4", "硬盘", "", ComponentKind::disk, 0}));
     EXPECT_EQ(defaults.string("K_HDD_NAME"), QStringLiteral("APPLE SSD AP0512M"));
 
     // No tool at all: the same.
@@ -105,7 +105,22 @@ TEST_F(HardwareOverviewTest, AMachineWithoutGraphicsOrScreensHasNoSuchRows) {
     const QList<HardwareRow> rows = hardwareRows(loadHardwareOverview(machine, bundlePath(), defaults));
     ASSERT_EQ(rows.size(), 4);
     EXPECT_EQ(rows.at(2).name, QStringLiteral("内存"));
-    EXPECT_EQ(rows.at(2).value, QStringLiteral("    x"));
+    // Neither modules nor a memory total: nothing to name (the page shows its placeholder).
+    EXPECT_EQ(rows.at(2).value, QString());
     EXPECT_EQ(defaults.integer("K_MEM_CHANNEL", -1), 0);
     EXPECT_EQ(defaults.string("memSpeed", QStringLiteral("unset")), QString());
+}
+
+TEST_F(HardwareOverviewTest, WithoutModuleRecordsTheMemoryRowNamesTheSystemTotal) {
+    machine.modules.clear();
+    // MemTotal of a 16 GB machine: the kernel keeps some for itself.
+    machine.memoryTotal = quint64(16303540) * 1024;
+    const HardwareOverview overview = loadHardwareOverview(machine, bundlePath(), defaults);
+    EXPECT_EQ(hardwareRows(overview).at(4).value, QStringLiteral("16 GB"));
+    EXPECT_EQ(defaults.string("K_MEM_NAME"), QStringLiteral("16 GB"));
+    EXPECT_EQ(defaults.integer("K_MEM_SIZE", -1), 16);
+    EXPECT_EQ(defaults.integer("K_MEM_CHANNEL", -1), 0);
+
+    EXPECT_EQ(installedMemoryText(quint64(8) << 30), QStringLiteral("8 GB"));
+    EXPECT_EQ(installedMemoryText((quint64(2) << 30) - 4096), QStringLiteral("2 GB"));
 }

@@ -174,6 +174,43 @@ TEST(LinuxHardwareInfo, AnEmptyTreeGivesEmptyNamesAndNoSerial) {
     EXPECT_FALSE(info.serialNumber().has_value());
 }
 
+TEST(LinuxHardwareInfo, TheModelFallsBackToTheBestNameTheMachineHas) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> files;
+        const char* model;
+    };
+    const Case cases[] = {
+        {"Product", {{"sys/class/dmi/id/product_name", "ThinkPad X1 Carbon Gen 9\n"}}, "ThinkPad X1 Carbon Gen 9"},
+        {"FillerProductNamesTheBoard",
+         {{"sys/class/dmi/id/product_name", "To Be Filled By O.E.M.\n"},
+          {"sys/class/dmi/id/board_vendor", "ASRock\n"},
+          {"sys/class/dmi/id/board_name", "B550M Pro4\n"}},
+         "ASRock B550M Pro4"},
+        {"SystemProductNameAndNoBoard",
+         {{"sys/class/dmi/id/product_name", "System Product Name\n"}, {"sys/class/dmi/id/sys_vendor", "ASUS\n"}},
+         "ASUS"},
+        {"NothingButTheHostName", {{"proc/sys/kernel/hostname", "build-box\n"}}, "build-box"},
+        {"Nothing", {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempTree root;
+        for (const auto& [file, text] : c.files) {
+            root.write(QLatin1String(file), text);
+        }
+        EXPECT_EQ(LinuxHardwareInfo{Sysroot(root.path())}.machineModel(), QString::fromUtf8(c.model));
+    }
+}
+
+TEST(LinuxHardwareInfo, MemoryTotalIsMemTotal) {
+    TempTree root;
+    LinuxHardwareInfo info{Sysroot(root.path())};
+    EXPECT_FALSE(info.memoryTotalBytes().has_value());
+    root.write(QStringLiteral("proc/meminfo"), "MemTotal:       16303540 kB\nMemFree:         1204436 kB\n");
+    EXPECT_EQ(info.memoryTotalBytes(), quint64(16303540) * 1024);
+}
+
 TEST(LinuxHardwareInfo, BoardsWithoutDmiUseTheDeviceTreeAndTheMachineId) {
     TempTree root;
     root.write(QStringLiteral("sys/firmware/devicetree/base/model"),

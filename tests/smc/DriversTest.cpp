@@ -366,3 +366,16 @@ TEST(Recording, OpeningFailsAsTheRecordingSaysOrWhenItCannotBeRead) {
         EXPECT_TRUE(open(test::shippedRecording(QLatin1String(shipped))).ok()) << shipped;
     }
 }
+
+TEST(Recording, AFailureToOpenNamesTheFileAndTheLine) {
+    TempTree dir;
+    const QString bad = dir.write(QStringLiteral("bad.rec"), "# two good lines\nTC0P sp78 33 80\nTC0D sp7\n");
+    const QString description = openRecordedSMCDriver(bad).error().description();
+    EXPECT_TRUE(description.contains(bad + QStringLiteral(":3:"))) << description.toStdString();
+    EXPECT_TRUE(description.contains(QStringLiteral("TC0D sp7"))) << description.toStdString();
+
+    const QString missing = dir.path(QStringLiteral("missing.rec"));
+    const QString unreadable = openRecordedSMCDriver(missing).error().description();
+    EXPECT_TRUE(unreadable.contains(missing)) << unreadable.toStdString();
+    EXPECT_TRUE(unreadable.contains(QStringLiteral("TARVIK_SMC_RECORDING"))) << unreadable.toStdString();
+}

@@ -205,8 +205,8 @@ TEST_F(SystemStateTick, FanPanelTextsFallBackPerFanAndSurviveErrorsAndShortToolL
     ASSERT_EQ(texts.size(), 4u);
     EXPECT_EQ(texts[0], QStringLiteral("风扇0\n1800转/分"));
     EXPECT_EQ(texts[1], QStringLiteral("风扇1\n1750转/分"));
-    EXPECT_EQ(texts[2], std::nullopt); // F2Ac is not answered
-    EXPECT_EQ(texts[3], QStringLiteral("风扇3\n转/分"));
+    EXPECT_EQ(texts[2], std::nullopt);                // F2Ac is not answered
+    EXPECT_EQ(texts[3], QStringLiteral("风扇3\n--")); // no speed: the placeholder, not a bare unit
     EXPECT_EQ(log, QStringList({"keyNotFound(code: \"F2Ac\")"}));
     EXPECT_EQ(tool.runs, 2);
 

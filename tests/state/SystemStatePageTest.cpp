@@ -2,6 +2,7 @@
 // tabs, the tick's failure rule and the one tick stream.
 #include "state/ui/SystemStateViewController.h"
 
+#include "state/StateLines.h"
 #include "state/StateTestSupport.h"
 #include "state/TemperatureTableModel.h"
 #include "state/ui/SpinningImageView.h"
@@ -95,7 +96,8 @@ TEST_F(SystemStatePage, TilesShowTheirPlaceholdersUntilTheFirstTickFillsThem) {
     view.show();
     EXPECT_TRUE(view.isCreated);
     EXPECT_EQ(view.titleLabel->text(), QStringLiteral("整机温度"));
-    EXPECT_EQ(view.stateLabel->text(), QStringLiteral("当前硬件温度正常。"));
+    // Nothing is known before the first tick, and the state line says no more than that.
+    EXPECT_EQ(view.stateLabel->text(), QStringLiteral("正在读取硬件温度…"));
     EXPECT_EQ(view.cpuNameAndValueTextField->text(), QStringLiteral("CPU温度\n\n--摄氏度"));
     EXPECT_EQ(view.gpuNameAndValueTextField->text(), QStringLiteral("GPU温度\n\n--摄氏度"));
     EXPECT_EQ(view.hddNameAndValueTextField->text(), QStringLiteral("硬盘温度\n\n--摄氏度"));
@@ -107,7 +109,8 @@ TEST_F(SystemStatePage, TilesShowTheirPlaceholdersUntilTheFirstTickFillsThem) {
     EXPECT_EQ(shown.tempView->gpuNameAndValueTextField->text(), QStringLiteral("显卡温度\n\n47℃"));
     EXPECT_EQ(shown.tempView->hddNameAndValueTextField->text(), QStringLiteral("硬盘温度\n\n31℃"));
     EXPECT_EQ(shown.tempView->motherNameAndValueTextField->text(), QStringLiteral("内存温度\n\n44℃"));
-    EXPECT_EQ(shown.tempView->stateLabel->text(), QStringLiteral("当前硬件温度正常。")); // constant
+    EXPECT_EQ(shown.tempView->stateLabel->text(), QStringLiteral("当前硬件温度正常。"));
+    EXPECT_EQ(shown.tempView->stateImageView->objectName(), QStringLiteral("ico_state_normal"));
 
     EXPECT_EQ(rowTexts(shown.cpuTableView, 1), QStringList({"CPU总线温度", "58 ℃", "58 ℃", "58 ℃", "58 ℃"}));
     EXPECT_EQ(rowTexts(shown.memTableView, 0), QStringList({"内存表面温度", "44 ℃", "44 ℃", "44 ℃", "44 ℃"}));
@@ -125,13 +128,69 @@ TEST_F(SystemStatePage, TilesShowTheirPlaceholdersUntilTheFirstTickFillsThem) {
     EXPECT_EQ(fanLabel(shown.smcInfoView, 1), QStringLiteral("风扇1\n1995转/分"));
 }
 
-TEST_F(SystemStatePage, BeforeAnyTickEveryTableRowShowsZero) {
+TEST_F(SystemStatePage, BeforeAnyTickTheTablesHaveNoRowsOfZeros) {
     services.bundlePath = QStringLiteral(TARVIK_BUILD_BUNDLE);
     SystemStateViewController fresh(services); // never shown: no SMC, no tick
-    EXPECT_EQ(rowTexts(fresh.cpuTableView, 2), QStringList({"CPU核心温度", "0 ℃", "0 ℃", "0 ℃", "0 ℃"}));
-    EXPECT_EQ(rowTexts(fresh.gpuTableView, 0), QStringList({"GPU表面温度", "0 ℃", "0 ℃", "0 ℃", "0 ℃"}));
-    EXPECT_EQ(fresh.smcTableView->model()->rowCount(), 0);
+    for (QTableView* table : {fresh.cpuTableView, fresh.gpuTableView, fresh.smcTableView}) {
+        EXPECT_EQ(table->model()->rowCount(), 0) << table->objectName().toStdString();
+    }
     EXPECT_FALSE(fresh.timer.isActive());
+}
+
+TEST_F(SystemStatePage, AMachineWithoutSensorsListsNoRowsAndSaysSo) {
+    memory->figure.reset();
+    SystemStateViewController& shown = showPage(recordingOpener("FNum ui8  00\n"));
+    EXPECT_TRUE(lastCompleted);
+    for (QTableView* table :
+         {shown.cpuTableView, shown.gpuTableView, shown.hddTableView, shown.memTableView, shown.smcTableView}) {
+        EXPECT_EQ(table->model()->rowCount(), 0) << table->objectName().toStdString();
+    }
+    shown.cpuStateBtn->click();
+    auto* empty = shown.cpuScrollView->findChild<QLabel*>(QStringLiteral("emptyTableLabel"));
+    ASSERT_NE(empty, nullptr);
+    EXPECT_TRUE(empty->isVisible());
+    EXPECT_FALSE(shown.cpuTableView->isVisible());
+    // No temperature, so no claim that temperatures are normal; no memory figure, no memory claim.
+    EXPECT_EQ(shown.tempView->stateLabel->text(), QStringLiteral("未找到温度传感器，无法读取硬件温度。"));
+    EXPECT_EQ(shown.tempView->cpuNameAndValueTextField->text(), QStringLiteral("CPU温度\n\n--摄氏度"));
+    EXPECT_EQ(shown.tempView->gpuNameAndValueTextField->text(), QStringLiteral("GPU温度\n\n--摄氏度"));
+    EXPECT_EQ(shown.systemInfoView->stateLabel->text(), QStringLiteral("内存占用：--"));
+}
+
+TEST_F(SystemStatePage, OnlyTheSensorsReadGetARow) {
+    // Only CPU_PECI of the three CPU sensors, and the memory sensor.
+    SystemStateViewController& shown = showPage(recordingOpener("TCXC sp78 3a 00\nTM0P sp78 2c 00\nFNum ui8  00\n"));
+    ASSERT_EQ(shown.cpuTableView->model()->rowCount(), 1);
+    EXPECT_EQ(rowTexts(shown.cpuTableView, 0), QStringList({"CPU总线温度", "58 ℃", "58 ℃", "58 ℃", "58 ℃"}));
+    EXPECT_EQ(shown.gpuTableView->model()->rowCount(), 0); // its substitute, CPU row 0, was not read
+    EXPECT_EQ(shown.hddTableView->model()->rowCount(), 0);
+    EXPECT_EQ(shown.memTableView->model()->rowCount(), 1);
+}
+
+TEST(StateLines, SayWhatIsSo) {
+    SystemStateModel model{SystemStateSources{}};
+    EXPECT_EQ(temperatureStateLine(model).level, StateLine::Level::unknown);
+    model.cpu.setCurrent(0, 60);
+    EXPECT_EQ(temperatureStateLine(model), (StateLine{QStringLiteral("当前硬件温度正常。"), StateLine::Level::normal}));
+    model.hdd.setCurrent(0, 61);
+    EXPECT_EQ(temperatureStateLine(model),
+              (StateLine{QStringLiteral("当前硬件温度偏高：硬盘。"), StateLine::Level::warning}));
+    model.cpu.setCurrent(2, 95);
+    EXPECT_EQ(temperatureStateLine(model).text, QStringLiteral("当前硬件温度偏高：CPU、硬盘。"));
+
+    struct Case {
+        std::optional<float> fraction;
+        StateLine line;
+    };
+    const Case cases[] = {
+        {std::nullopt, {QStringLiteral("内存占用：--"), StateLine::Level::unknown}},
+        {0.02f, {QStringLiteral("内存占用正常。"), StateLine::Level::normal}},
+        {0.849f, {QStringLiteral("内存占用正常。"), StateLine::Level::normal}},
+        {0.85f, {QStringLiteral("内存占用率高，可关闭部分程序释放内存"), StateLine::Level::warning}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(memoryStateLine(c.fraction), c.line) << (c.fraction ? *c.fraction : -1.0f);
+    }
 }
 
 TEST_F(SystemStatePage, WithoutAGraphicsSensorTheGraphicsTileAndRowShowCpuRowZero) {
@@ -175,7 +234,7 @@ TEST_F(SystemStatePage, EachTickReplacesTheFanRowsAndLabelsButNotTheBoxes) {
     EXPECT_EQ(icons.first()->rotation().state(), QAbstractAnimation::Running);
 }
 
-TEST_F(SystemStatePage, WithoutFansThePanelHasOnlyItsTitleAndTheTableNoRows) {
+TEST_F(SystemStatePage, WithoutFansThePanelSaysSoAndTheTableHasNoRows) {
     SystemStateViewController& shown = showPage(recordingOpener("TC0P sp78 33 00\nFNum ui8  00\n"));
     EXPECT_EQ(shown.smcTableView->model()->rowCount(), 0);
     EXPECT_EQ(shown.smcInfoView->boxCount(), 0);
@@ -185,7 +244,10 @@ TEST_F(SystemStatePage, WithoutFansThePanelHasOnlyItsTitleAndTheTableNoRows) {
             visible << child->metaObject()->className();
         }
     }
-    EXPECT_EQ(visible.size(), 2); // the title and the separator
+    // The title, the separator, and a state line that says there are no fans.
+    EXPECT_EQ(visible.size(), 4);
+    EXPECT_TRUE(shown.smcInfoView->stateLabel->isVisible());
+    EXPECT_EQ(shown.smcInfoView->stateLabel->text(), QStringLiteral("未找到风扇：本机没有提供转速读数。"));
     EXPECT_TRUE(shown.smcInfoView->titleLabel->isVisible());
     EXPECT_EQ(shown.smcInfoView->titleLabel->text(), QStringLiteral("风扇转速"));
     EXPECT_TRUE(shown.smcInfoView->separatorView->isVisible());

@@ -15,6 +15,7 @@ public:
     QList<MemoryModule> modules;
     QStringList displays;
     std::optional<QString> serial;
+    std::optional<quint64> memoryTotal;
 
     QString machineModel() override { return model; }
     QString osVersion() override { return os; }
@@ -24,6 +25,7 @@ public:
     QList<MemoryModule> memoryModules() override { return modules; }
     QStringList displayNames() override { return displays; }
     std::optional<QString> serialNumber() override { return serial; }
+    std::optional<quint64> memoryTotalBytes() override { return memoryTotal; }
 };
 
 } // namespace tarvik::test

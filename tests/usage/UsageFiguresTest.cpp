@@ -74,9 +74,36 @@ TEST(DiskSpace, WholeGibibytesOfTheDocumentsVolume) {
     EXPECT_EQ(fs.askedFor, home.path());
     EXPECT_FLOAT_EQ(*diskUsageFraction(fs, home.path()), 0.8f);
 
+    // The list keeps whole gibibytes; the fraction is taken from the bytes, so a small volume
+    // is not rounded to full.
     fs.answer = FileSystemSize{GiB * 19 / 10, GiB / 2};
     EXPECT_EQ(TestMem::getFreeDiskspace(fs, home.path()), (QList<qint64>{1, 0}));
-    EXPECT_FLOAT_EQ(*diskUsageFraction(fs, home.path()), 1.0f);
+    EXPECT_NEAR(*diskUsageFraction(fs, home.path()), 1.4f / 1.9f, 1e-6);
+}
+
+TEST(DiskSpace, FractionCountsAsDfDoes) {
+    struct Case {
+        const char* name;
+        FileSystemSize size;
+        std::optional<float> fraction;
+    };
+    const Case cases[] = {
+        // 100 GiB, 74 GiB available, 5 GiB reserved for root: used 21, df shows 21 / 95 = 23 %.
+        {"ReservedBlocksAreNotUsed", {100 * GiB, 74 * GiB, 5 * GiB}, 21.0f / 95.0f},
+        {"NoReserve", {500 * GiB, 100 * GiB, 0}, 0.8f},
+        {"FullToTheReserve", {100 * GiB, 0, 5 * GiB}, 1.0f},
+        {"EmptyVolume", {100 * GiB, 95 * GiB, 5 * GiB}, 0.0f},
+        {"NothingCountable", {100 * GiB, 0, 100 * GiB}, std::nullopt},
+        {"BelowOneGibibyte", {GiB / 2, GiB / 4, 0}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto fraction = diskFraction(c.size);
+        ASSERT_EQ(fraction.has_value(), c.fraction.has_value());
+        if (fraction) {
+            EXPECT_NEAR(*fraction, *c.fraction, 1e-6);
+        }
+    }
 }
 
 TEST(DiskSpace, VolumeBelowOneGibibyteGivesNoFraction) {

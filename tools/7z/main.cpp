@@ -62,6 +62,13 @@ void printLines(const std::vector<std::string>& lines) {
 
 int main(int argc, char* argv[]) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (arguments.size() == 1 && (arguments.front() == "--help" || arguments.front() == "-h")) {
+        std::fputs("Usage: 7z b [iterations] [-m<switch>...]\n"
+                   "  Runs the benchmark of the system's 7-Zip (7zz) with these arguments, passes its\n"
+                   "  report through and adds the averages and cipher total lines in the classic form.\n",
+                   stdout);
+        return 0;
+    }
     if (const auto why = tarvik::sevenzip::rejectArguments(arguments)) {
         std::fprintf(stderr, "7z: %s\n", why->c_str());
         return 2;

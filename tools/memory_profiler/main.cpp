@@ -191,8 +191,15 @@ int run(Mode mode) {
 
 int main(int argc, char* argv[]) {
     const std::string mode = argc == 2 ? argv[1] : "";
+    constexpr const char* usage = "Usage: memory_profiler read|write\n"
+                                  "  Measures streaming memory bandwidth with every core over a buffer far larger\n"
+                                  "  than the caches and prints it in GB/s.\n";
+    if (mode == "--help" || mode == "-h") {
+        std::fputs(usage, stdout);
+        return 0;
+    }
     if (mode != "read" && mode != "write") {
-        std::fprintf(stderr, "usage: memory_profiler read|write\n");
+        std::fputs(usage, stderr);
         return 2;
     }
     return run(mode == "read" ? Mode::read : Mode::write);

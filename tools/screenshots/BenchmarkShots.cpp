@@ -184,6 +184,10 @@ int shootBenchmarkPage(const QString& outDir, const QString& mode, const std::fu
         widget<QAbstractButton>(page, "cpuStartButton")->click();
         waitFor(4500);
         shoot(scene, QStringLiteral("bench-2-cpu-running"));
+        // Cancelled: back at the start, with a word that nothing was stored.
+        widget<QAbstractButton>(page, "cpuStartButton")->click();
+        waitFor(5000, [page] { return !page->isAllTesting(); });
+        shoot(scene, QStringLiteral("bench-2b-cpu-cancelled"));
     }
     {
         Scene scene;

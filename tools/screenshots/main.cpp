@@ -6,14 +6,19 @@
 //
 // --dark switches the application to a dark Fusion palette before anything is built, which the
 // application then detects as the dark appearance. The data sources are the platform's, so
-// TARVIK_SYSROOT, TARVIK_SMC_RECORDING and TARVIK_API_BASE apply as in the application.
+// TARVIK_SYSROOT and TARVIK_SMC_RECORDING apply as in the application. The scoring server is
+// always the tool's own stand-in on loopback (StandInServer.h): TARVIK_API_BASE is replaced, so
+// no stand-in score ever reaches a real server.
 #include "BenchmarkShots.h"
+#include "StandInServer.h"
 #include "api/ui/RankController.h"
 #include "app/AppDelegate.h"
 #include "app/MainSplitViewController.h"
 #include "app/MainViewController.h"
 #include "app/MainWindow.h"
 #include "app/TitleBarButtons.h"
+#include "overview/ui/ComponentDetailView.h"
+#include "overview/ui/MainHomeViewController.h"
 #include "platform/Services.h"
 #include "state/ui/SystemStateViewController.h"
 #include "util/Language.h"
@@ -24,6 +29,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEnterEvent>
@@ -31,6 +37,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
 #include <QStyleFactory>
 #include <QTcpServer>
 #include <QWindow>
@@ -94,18 +101,53 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarvik"));
     QApplication::setApplicationVersion(QStringLiteral(TARVIK_VERSION));
-    const QStringList args = QApplication::arguments();
-    const bool dark = args.contains(QStringLiteral("--dark"));
-    const int outIndex = static_cast<int>(args.indexOf(QStringLiteral("--out")));
-    const QString outDir = outIndex > 0 && outIndex + 1 < args.size() ? args.at(outIndex + 1) : QStringLiteral(".");
-    const int waitIndex = static_cast<int>(args.indexOf(QStringLiteral("--wait")));
-    const int settle = waitIndex > 0 && waitIndex + 1 < args.size() ? args.at(waitIndex + 1).toInt() : 1500;
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Renders each page of the Tarvik window, the benchmark page's states and the component detail views to "
+        "PNG files. Talks only to its own stand-in scoring server on loopback."));
+    parser.addHelpOption();
+    const QCommandLineOption darkOption(QStringLiteral("dark"), QStringLiteral("Use the dark appearance."));
+    const QCommandLineOption outOption(QStringLiteral("out"), QStringLiteral("Folder for the PNG files (default .)."),
+                                       QStringLiteral("DIR"), QStringLiteral("."));
+    const QCommandLineOption waitOption(QStringLiteral("wait"),
+                                        QStringLiteral("Milliseconds to let a page settle (default 1500)."),
+                                        QStringLiteral("MS"), QStringLiteral("1500"));
+    const QCommandLineOption benchOnlyOption(QStringLiteral("bench-only"),
+                                             QStringLiteral("Only the benchmark page's states."));
+    const QCommandLineOption langOption(QStringLiteral("lang"),
+                                        QStringLiteral("The interface language: zh or en (default zh)."),
+                                        QStringLiteral("zh|en"), QStringLiteral("zh"));
+    parser.addOptions({darkOption, outOption, waitOption, benchOnlyOption, langOption});
+    parser.process(app);
+    if (!parser.positionalArguments().isEmpty()) {
+        std::fprintf(stderr, "tarvik-screenshots: unexpected argument '%s' (try --help)\n",
+                     qPrintable(parser.positionalArguments().first()));
+        return 2;
+    }
+    bool settleOk = false;
+    const int settle = parser.value(waitOption).toInt(&settleOk);
+    if (!settleOk || settle < 0) {
+        std::fprintf(stderr, "tarvik-screenshots: --wait takes milliseconds\n");
+        return 2;
+    }
+    const bool dark = parser.isSet(darkOption);
+    const QString outDir = parser.value(outOption);
     QDir().mkpath(outDir);
     // The specified Chinese texts unless --lang en asks for the English translation.
-    const int langIndex = static_cast<int>(args.indexOf(QStringLiteral("--lang")));
-    const auto language = langIndex > 0 && langIndex + 1 < args.size() ? tarvik::parseLanguage(args.at(langIndex + 1))
-                                                                       : std::optional(tarvik::Language::chinese);
-    tarvik::installLanguage(language.value_or(tarvik::Language::chinese));
+    const std::optional<tarvik::Language> language = tarvik::parseLanguage(parser.value(langOption));
+    if (!language) {
+        std::fprintf(stderr, "tarvik-screenshots: --lang takes zh or en\n");
+        return 2;
+    }
+    tarvik::installLanguage(*language);
+
+    // Before anything reads the server's address: the stand-in, whatever the environment says.
+    tarvik::screenshots::StandInServer standIn;
+    if (!standIn.isListening()) {
+        std::fprintf(stderr, "tarvik-screenshots: cannot listen on loopback for the stand-in server\n");
+        return 1;
+    }
+    qputenv("TARVIK_API_BASE", standIn.baseAddress().toUtf8());
 
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     if (dark) {
@@ -118,7 +160,7 @@ int main(int argc, char* argv[]) {
         delegate.osAppearance == tarvik::OSAppearance::dark ? QStringLiteral("dark") : QStringLiteral("light");
 
     // Only the benchmark page's states: quicker when that page is what changed.
-    if (args.contains(QStringLiteral("--bench-only"))) {
+    if (parser.isSet(benchOnlyOption)) {
         return tarvik::screenshots::shootBenchmarkPage(outDir, mode, capture) == 0 ? 0 : 1;
     }
 
@@ -156,6 +198,28 @@ int main(int argc, char* argv[]) {
             ++failures;
         }
         std::printf("%s\n", qPrintable(file));
+        // The home page's detail views: the first row of each component kind.
+        if (auto* home = qobject_cast<tarvik::MainHomeViewController*>(window.splitViewController()->item(1))) {
+            QSet<int> shot;
+            for (int index = 0; index < home->numberOfRows(); ++index) {
+                const tarvik::HardwareRow& hardwareRow = home->array2.at(index);
+                if (shot.contains(static_cast<int>(hardwareRow.kind))) {
+                    continue;
+                }
+                shot.insert(static_cast<int>(hardwareRow.kind));
+                home->selectRow(index);
+                home->showComponentDetail(index);
+                waitFor(300);
+                const QString detail =
+                    QDir(outDir).filePath(QStringLiteral("detail-") + tarvik::componentKindName(hardwareRow.kind) +
+                                          QLatin1Char('-') + mode + QStringLiteral(".png"));
+                if (!capture(window).save(detail)) {
+                    ++failures;
+                }
+                std::printf("%s\n", qPrintable(detail));
+                home->detailView()->backButton()->click();
+            }
+        }
         // The system state page's five tables, each behind its tab, then back to the overview.
         if (auto* state = qobject_cast<tarvik::SystemStateViewController*>(window.splitViewController()->item(1))) {
             const std::pair<QAbstractButton*, QString> tabs[] = {{state->cpuStateBtn, QStringLiteral("cpu")},

@@ -55,6 +55,13 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         arguments.append(QString::fromLocal8Bit(argv[i]));
     }
+    if (arguments == QStringList{QStringLiteral("--help")} || arguments == QStringList{QStringLiteral("-h")}) {
+        print(stdout, QStringLiteral("Usage: smartctl -a disk0\n"
+                                     "  Runs the system's smartctl on the disk that holds the home folder (disk0);\n"
+                                     "  without smartctl, prints the disk's model line from sysfs. Any other\n"
+                                     "  arguments are passed to the system's smartctl unchanged.\n"));
+        return 0;
+    }
     if (!arguments.contains(kSystemDisk)) {
         passThrough(argc, argv);
     }

@@ -146,6 +146,13 @@ MemoryTestPanel::MemoryTestPanel(QWidget* parent)
 }
 
 void MemoryTestPanel::showTesting(const QString& benchingImage) {
+    showTestingParts(benchingImage);
+    // Every run can be cancelled from its own panel: the start button ends it while it runs.
+    startButton->setText(kCancelTitle());
+    startButton->show();
+}
+
+void MemoryTestPanel::showTestingParts(const QString& benchingImage) {
     imageView->setImageName(benchingImage);
     imageView->setAnimates(true);
     m_ticker->showBusy();
@@ -158,6 +165,7 @@ void MemoryTestPanel::startStage(int start, int cap) {
 }
 
 void MemoryTestPanel::showResult(qint64 score, const QString& memorySpeed) {
+    startButton->setText(kStartTitle());
     m_ticker->showValue(100);
     setShown({m_scoreLabel, m_frequencyLabel, againButton}, true);
     startButton->hide();
@@ -172,6 +180,7 @@ void MemoryTestPanel::stopPicture() {
 }
 
 void MemoryTestPanel::reset() {
+    startButton->setText(kStartTitle());
     m_ticker->showValue(0);
     stopPicture();
     setShown({m_scoreLabel, m_frequencyLabel, againButton}, false);
@@ -218,6 +227,12 @@ DiskTestPanel::DiskTestPanel(QWidget* parent)
 }
 
 void DiskTestPanel::showTesting(const QString& benchingImage) {
+    showTestingParts(benchingImage);
+    startButton->setText(kCancelTitle());
+    startButton->show();
+}
+
+void DiskTestPanel::showTestingParts(const QString& benchingImage) {
     imageView->setImageName(benchingImage);
     imageView->setAnimates(true);
     startButton->hide();
@@ -250,6 +265,7 @@ void DiskTestPanel::stopPicture() {
 }
 
 void DiskTestPanel::reset(const DiskTable& table) {
+    startButton->setText(kStartTitle());
     progressView->setValue(0);
     stopPicture();
     setShown({m_scoreLabel, m_writeScoreLabel, m_readScoreLabel, againButton, m_tableArea}, false);
@@ -266,8 +282,11 @@ void DiskTestPanel::clearBar() {
 GraphicsTestPanel::GraphicsTestPanel(QWidget* parent)
     : TestPanelView(QStringLiteral("gpu"), QCoreApplication::translate("Bench", "显卡性能测试"),
                     TestPanelView::title | TestPanelView::hint | TestPanelView::progress, parent) {
-    hintLabel->setText(QCoreApplication::translate("Bench", "显卡性能测试暂未开放"));
-    setShown({imageView, titleLabel, hintLabel, startButton, progressView}, false);
+    // There is no graphics benchmark: the tab says so, and offers nothing to start.
+    hintLabel->setText(QCoreApplication::translate("Bench",
+                                                   "Tarvik 暂无显卡性能测试，这一页没有可以运行的测试。\n"
+                                                   "显卡的名称见“硬件检测”页；综合跑分只包含 CPU、内存与硬盘。"));
+    setShown({imageView, startButton, progressView}, false);
 }
 
 } // namespace tarvik

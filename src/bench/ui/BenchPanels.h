@@ -84,6 +84,8 @@ signals:
     void startRequested();
 
 private:
+    void showTestingParts(const QString& benchingImage);
+
     QLabel* m_scoreLabel = nullptr;
     QLabel* m_frequencyLabel = nullptr;
     ProgressTicker* m_ticker = nullptr;
@@ -98,7 +100,8 @@ class DiskTestPanel final : public TestPanelView {
 public:
     explicit DiskTestPanel(QWidget* parent = nullptr);
 
-    // The run's state: the table shown (as it stands), no scores, the bar at 0.
+    // The run's state: the table shown (as it stands), no scores, the bar at 0; the start button
+    // reads "取消跑分测试" and ends the run.
     void showTesting(const QString& benchingImage);
     // The table's write and read columns as they now stand.
     void showTable(const DiskTable& table);
@@ -112,6 +115,8 @@ signals:
     void startRequested();
 
 private:
+    void showTestingParts(const QString& benchingImage);
+
     QLabel* m_scoreLabel = nullptr;
     QLabel* m_writeScoreLabel = nullptr;
     QLabel* m_readScoreLabel = nullptr;
@@ -119,7 +124,7 @@ private:
     DiskTableView* m_table = nullptr;
 };
 
-// The graphics panel: there is no graphics benchmark, so it shows nothing but its place.
+// The graphics panel: there is no graphics benchmark, and its title and hint say so.
 class GraphicsTestPanel final : public TestPanelView {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(GraphicsTestPanel)

@@ -26,6 +26,7 @@ TestPanelView::TestPanelView(const QString& prefix, const QString& titleText, Pa
     : ColorView(colors::trvkRight(), parent) {
     setObjectName(prefix + QStringLiteral("TestView"));
     auto* column = new QVBoxLayout(this);
+    m_column = column;
     column->setContentsMargins(20, 12, 20, 20);
     column->setSpacing(14);
     column->addStretch(1);
@@ -104,6 +105,11 @@ QLabel* TestPanelView::addScoreLabel(const QString& objectName, int pointSize) {
 
 void TestPanelView::addResultView(QWidget* view) {
     m_resultArea->addWidget(view, 0, Qt::AlignHCenter);
+}
+
+void TestPanelView::addStatusView(QWidget* view) {
+    const int buttonAt = m_column->indexOf(startButton);
+    m_column->insertWidget(buttonAt < 0 ? m_column->count() : buttonAt, view);
 }
 
 } // namespace tarvik

@@ -40,6 +40,8 @@ public:
     QLabel* addScoreLabel(const QString& objectName, int pointSize);
     // Any other view of the result area, centred.
     void addResultView(QWidget* view);
+    // A line under the progress bar (over the buttons), as wide as the panel's column.
+    void addStatusView(QWidget* view);
 
 protected:
     QLabel* titleLabel = nullptr;
@@ -50,6 +52,7 @@ protected:
     QPushButton* againButton = nullptr;
 
 private:
+    QVBoxLayout* m_column = nullptr;
     QVBoxLayout* m_resultArea = nullptr;
 };
 

@@ -4,12 +4,15 @@
 #include "bench/BenchmarkController.h"
 #include "bench/BenchmarkObserver.h"
 #include "bench/BenchmarkReports.h"
+#include "bench/BenchmarkTexts.h"
 #include "bench/ScoreUpload.h"
 #include "bench/ui/BenchPanels.h"
 #include "bench/ui/BenchTabBar.h"
+#include "bench/ui/RunStatusLine.h"
 #include "bench/ui/TestResultView.h"
 #include "platform/Services.h"
 #include "util/Dispatch.h"
+#include "util/Logging.h"
 #include "util/UserDefaults.h"
 #include "widgets/Artwork.h"
 
@@ -59,13 +62,12 @@ public:
         post([run, kind](TestViewController& page) { page.allTestStepStarted(run, kind); });
     }
     void allTestFinished(RunId run, RunStatus status, const QString& reason) override {
-        Q_UNUSED(status) // completed: the result panel shows the scores; otherwise nothing is shown
         if (!reason.isEmpty()) {
             logged(QStringLiteral("all-test run ended: ") + reason);
         }
-        post([run](TestViewController& page) { page.allTestFinished(run); });
+        post([run, status](TestViewController& page) { page.allTestFinished(run, status); });
     }
-    void logged(const QString& line) override { qInfo().noquote() << line; }
+    void logged(const QString& line) override { qCDebug(lcBench).noquote() << line; }
 
 private:
     void post(std::function<void(TestViewController&)> work) {
@@ -168,6 +170,17 @@ void TestViewController::buildViews() {
     m_memoryPanel->addResultView(m_memoryConditionsLine);
     m_resultView = new TestResultView(content);
     connect(m_resultView, &TestResultView::againClicked, this, &TestViewController::allTestAgain);
+
+    m_allTestLine = new RunStatusLine(QStringLiteral("allTestStatusLine"), m_allTestPanel);
+    m_allTestPanel->addStatusView(m_allTestLine);
+    m_cpuLine = new RunStatusLine(QStringLiteral("cpuStatusLine"), m_cpuPanel);
+    m_cpuPanel->addStatusView(m_cpuLine);
+    m_memoryLine = new RunStatusLine(QStringLiteral("memStatusLine"), m_memoryPanel);
+    m_memoryPanel->addStatusView(m_memoryLine);
+    m_diskLine = new RunStatusLine(QStringLiteral("hddStatusLine"), m_diskPanel);
+    m_diskPanel->addStatusView(m_diskLine);
+    m_resultLine = new RunStatusLine(QStringLiteral("resultUploadLine"), m_resultView);
+    m_resultView->layout()->addWidget(m_resultLine);
 
     for (QWidget* panel : std::initializer_list<QWidget*>{m_allTestPanel, m_cpuPanel, m_gpuPanel, m_diskPanel,
                                                           m_memoryPanel, m_resultView}) {
@@ -278,10 +291,19 @@ void TestViewController::startCpuTest() {
 }
 
 void TestViewController::startMemTest() {
+    // Like the CPU panel's, the memory and disk panels' buttons end their own run while it shows.
+    if (m_state.panel(BenchmarkKind::memory) == PanelState::testing && isAllTesting()) {
+        cancelTests(TRVKCancelType::mem);
+        return;
+    }
     m_controller->start(BenchmarkKind::memory);
 }
 
 void TestViewController::startHddTest() {
+    if (m_state.panel(BenchmarkKind::disk) == PanelState::testing && isAllTesting()) {
+        cancelTests(TRVKCancelType::hdd);
+        return;
+    }
     m_controller->start(BenchmarkKind::disk);
 }
 
@@ -316,6 +338,12 @@ void TestViewController::cancelTests(TRVKCancelType type) {
 
 void TestViewController::runStarted(BenchmarkKind kind) {
     m_state.runStarted(kind);
+    m_runStep = 0;
+    statusLineFor(kind)->runStarted(kind);
+    // The disk run's first phase begins with it; its table tells when each next one begins.
+    if (kind == BenchmarkKind::disk) {
+        showStep(kind, m_runStep = 1);
+    }
     switch (kind) {
     case BenchmarkKind::cpu:
         m_cpuPanel->showTesting(benchingImage(QStringLiteral("cpu_benching")));
@@ -336,10 +364,54 @@ void TestViewController::stageStarted(const ProgressStage& stage) {
     } else if (stage.kind == BenchmarkKind::memory) {
         m_memoryPanel->startStage(stage.start, stage.cap);
     }
+    showStep(stage.kind, ++m_runStep);
 }
 
 void TestViewController::diskTableUpdated(const DiskTable& table) {
     m_diskPanel->showTable(table);
+    if (m_state.panel(BenchmarkKind::disk) == PanelState::testing && m_runStep < kDiskRunSteps) {
+        showStep(BenchmarkKind::disk, ++m_runStep);
+    }
+}
+
+void TestViewController::showStep(BenchmarkKind kind, int step) {
+    statusLineFor(kind)->stepStarted(step);
+    if (m_allTestLine->isRunning()) {
+        m_allTestLine->stepStarted(step);
+    }
+}
+
+RunStatusLine* TestViewController::statusLineFor(BenchmarkKind kind) const {
+    switch (kind) {
+    case BenchmarkKind::cpu:
+        return m_cpuLine;
+    case BenchmarkKind::memory:
+        return m_memoryLine;
+    case BenchmarkKind::disk:
+        break;
+    }
+    return m_diskLine;
+}
+
+void TestViewController::uploadScores(const RunOutcome& outcome) {
+    // The panel of the run says whether its scores reached the server; after a disk run the
+    // all-test upload goes out and the result panel says it too.
+    QPointer<RunStatusLine> panelLine = statusLineFor(outcome.kind);
+    QPointer<RunStatusLine> resultLine = outcome.kind == BenchmarkKind::disk ? m_resultLine : nullptr;
+    const auto each = [panelLine, resultLine](const std::function<void(RunStatusLine&)>& show) {
+        for (RunStatusLine* line : {panelLine.data(), resultLine.data()}) {
+            if (line != nullptr) {
+                show(*line);
+            }
+        }
+    };
+    each([](RunStatusLine& line) { line.uploadStarted(); });
+    const bool sent = sendScoreUpload(outcome, m_defaults, [each](const MDRequest::Reply& reply) {
+        each([&reply](RunStatusLine& line) { line.uploadAnswered(reply); });
+    });
+    if (!sent) {
+        each([](RunStatusLine& line) { line.clear(); });
+    }
 }
 
 void TestViewController::preFlightFinished(BenchmarkKind kind, const QStringList& warnings) {
@@ -374,7 +446,13 @@ void TestViewController::runFinished(const RunOutcome& outcome) {
         m_memoryPanel->stopTicker();
     }
     if (!m_state.runFinished(outcome)) {
-        // Cancelled, or no figure: nothing was stored and nothing is shown (the run logged why).
+        // Cancelled, or no figure: nothing was stored and nothing is shown (the run logged why);
+        // the panel says so briefly.
+        if (outcome.status == RunStatus::cancelled) {
+            statusLineFor(outcome.kind)->runCancelled();
+        } else {
+            statusLineFor(outcome.kind)->runFailed(outcome.reason);
+        }
         switch (outcome.kind) {
         case BenchmarkKind::cpu:
             m_cpuPanel->reset();
@@ -403,8 +481,7 @@ void TestViewController::runFinished(const RunOutcome& outcome) {
                                 DiskTable{result.writeInfo, result.readInfo});
         showAllTestResult(result.totalScore);
     }
-    // The answer changes nothing on the page.
-    sendScoreUpload(outcome, m_defaults);
+    uploadScores(outcome);
 }
 
 void TestViewController::allTestStepStarted(RunId run, BenchmarkKind kind) {
@@ -419,13 +496,22 @@ void TestViewController::allTestStepStarted(RunId run, BenchmarkKind kind) {
     const auto& step = steps[static_cast<int>(kind)];
     m_allTestPanel->showStep(benchingImage(QString::fromLatin1(step.first)),
                              QCoreApplication::translate("Bench", step.second));
+    m_allTestLine->runStarted(kind);
 }
 
-void TestViewController::allTestFinished(RunId run) {
-    // A newer all-test run, started after this one was cancelled, keeps what it shows.
+void TestViewController::allTestFinished(RunId run, RunStatus status) {
+    // A newer all-test run, started after this one was cancelled, keeps what it shows. A run that
+    // completed shows its result panel; any other says briefly that nothing was stored.
     if (m_state.isFollowedAllTest(run)) {
         m_state.allTestEnded(run);
         resetAllTestArea();
+        if (status == RunStatus::cancelled) {
+            m_allTestLine->runCancelled();
+        } else if (status == RunStatus::failed) {
+            m_allTestLine->runFailed(QString());
+        } else {
+            m_allTestLine->clear();
+        }
     }
 }
 
@@ -439,7 +525,9 @@ void TestViewController::showCpuResult(double multiCoreScore, double singleCoreS
 
 void TestViewController::showMemoryResult(qint64 score) {
     m_state.memoryResultShown(score);
-    m_memoryPanel->showResult(score, m_state.storedMemorySpeed());
+    // Without a readable memory module the speed is unknown: the placeholder, not a blank.
+    const QString speed = m_state.storedMemorySpeed().trimmed();
+    m_memoryPanel->showResult(score, speed.isEmpty() ? QStringLiteral("--") : speed);
     m_resultView->setMemoryScore(QString::number(score));
 }
 

@@ -12,6 +12,8 @@ class QAbstractButton;
 
 namespace tarvik {
 
+class RunStatusLine;
+
 class AllTestPanel;
 class BenchTabBar;
 class BenchmarkController;
@@ -87,7 +89,11 @@ private:
     void preFlightFinished(BenchmarkKind kind, const QStringList& warnings);
     RunConditionsLine* conditionsLineFor(BenchmarkKind kind) const;
     void allTestStepStarted(RunId run, BenchmarkKind kind);
-    void allTestFinished(RunId run);
+    void allTestFinished(RunId run, RunStatus status);
+    RunStatusLine* statusLineFor(BenchmarkKind kind) const;
+    // Step `step` of a run began: its panel's line says so, and the all-test line while it follows.
+    void showStep(BenchmarkKind kind, int step);
+    void uploadScores(const RunOutcome& outcome);
 
     void showCpuResult(double multiCoreScore, double singleCoreScore);
     void showMemoryResult(qint64 score);
@@ -108,6 +114,15 @@ private:
     DiskTestPanel* m_diskPanel = nullptr;
     MemoryTestPanel* m_memoryPanel = nullptr;
     TestResultView* m_resultView = nullptr;
+    // Under each panel's bar: the phase and time of a run, a word after a cancel or a failure, the
+    // upload's fate; the result panel's line says the all-test upload's.
+    RunStatusLine* m_allTestLine = nullptr;
+    RunStatusLine* m_cpuLine = nullptr;
+    RunStatusLine* m_memoryLine = nullptr;
+    RunStatusLine* m_diskLine = nullptr;
+    RunStatusLine* m_resultLine = nullptr;
+    // The step the running run is at (CPU and memory: one per stage; disk: one per table cell).
+    int m_runStep = 0;
     RunConditionsLine* m_cpuConditionsLine = nullptr;
     RunConditionsLine* m_diskConditionsLine = nullptr;
     RunConditionsLine* m_memoryConditionsLine = nullptr;

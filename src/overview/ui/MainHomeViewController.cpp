@@ -1,11 +1,15 @@
 #include "overview/ui/MainHomeViewController.h"
 
+#include "api/ConnectionState.h"
+#include "overview/ComponentDetail.h"
 #include "overview/DeviceReport.h"
+#include "overview/ui/ComponentDetailView.h"
 #include "overview/ui/MainHomeTableViewCellView.h"
 #include "overview/ui/UseBarView.h"
 #include "platform/Services.h"
 #include "smc/SMCKit.h"
 #include "usage/MyCpuUsage.h"
+#include "util/Logging.h"
 #include "util/UserDefaults.h"
 #include "widgets/BaseTableView.h"
 #include "widgets/Colors.h"
@@ -64,9 +68,10 @@ MainHomeViewController::MainHomeViewController(Services& services, QWidget* pare
 
     // 3. Model and system version. Identification runs once here, with every component name
     // stored for the reports.
-    const HardwareOverview overview = loadHardwareOverview(*services.hardwareInfo, services.bundlePath, m_defaults);
-    macNameTextField->setText(overview.machineModel);
-    macOSVersionTextField->setText(overview.osVersion);
+    m_overview = loadHardwareOverview(*services.hardwareInfo, services.bundlePath, m_defaults);
+    const HardwareOverview& overview = m_overview;
+    macNameTextField->setText(orAbsent(overview.machineModel));
+    macOSVersionTextField->setText(orAbsent(overview.osVersion));
 
     // 4. The processor sampler.
     m_cpuUsage = new MyCpuUsage(*services.processorTicks, this);
@@ -88,8 +93,12 @@ MainHomeViewController::MainHomeViewController(Services& services, QWidget* pare
     // 8.
     appendRows(rows.mid(firstLaterRow));
 
-    // 9. The device report; its answer changes nothing.
-    sendDeviceReport(*services.hardwareInfo, m_defaults, [](const MDRequest::Reply&) {});
+    // 9. The device report. Its answer changes no figure; whether one came tells the side bar
+    // whether the scoring server can be reached (a refusal is an answer too).
+    sendDeviceReport(*services.hardwareInfo, m_defaults, [](const MDRequest::Reply& reply) {
+        ConnectionState::instance().report(ConnectionState::Source::deviceReport,
+                                           reply.kind != MDRequest::Reply::Kind::failed);
+    });
 }
 
 MainHomeViewController::~MainHomeViewController() = default;
@@ -184,16 +193,17 @@ QWidget* MainHomeViewController::buildLivePanel() {
         ++row;
         return value;
     };
+    // A figure the machine has not given shows the placeholder alone, without a unit.
     cpuTemperatureTextField = addFigure(QCoreApplication::translate("Home", "CPU温度"),
-                                        QStringLiteral("cpuTemperatureTextField"), QStringLiteral("--℃"));
+                                        QStringLiteral("cpuTemperatureTextField"), absentFigure());
     memoryTemperatureTextField = addFigure(QCoreApplication::translate("Home", "内存温度"),
-                                           QStringLiteral("memoryTemperatureTextField"), QStringLiteral("--℃"));
+                                           QStringLiteral("memoryTemperatureTextField"), absentFigure());
     gpuTemperatureTextField = addFigure(QCoreApplication::translate("Home", "显卡温度"),
-                                        QStringLiteral("gpuTemperatureTextField"), QStringLiteral("--℃"));
+                                        QStringLiteral("gpuTemperatureTextField"), absentFigure());
     hddTemperatureTextField = addFigure(QCoreApplication::translate("Home", "硬盘温度"),
-                                        QStringLiteral("hddTemperatureTextField"), QStringLiteral("--℃"));
-    cpuFanSpeed = addFigure(QCoreApplication::translate("Home", "风扇转速"), QStringLiteral("cpuFanSpeed"),
-                            fanSpeedText(QStringLiteral("--")));
+                                        QStringLiteral("hddTemperatureTextField"), absentFigure());
+    cpuFanSpeed =
+        addFigure(QCoreApplication::translate("Home", "风扇转速"), QStringLiteral("cpuFanSpeed"), absentFigure());
     figures->setColumnStretch(1, 1);
     layout->addLayout(figures);
     return panel;
@@ -206,8 +216,12 @@ void MainHomeViewController::appendRows(const QList<HardwareRow>& rows) {
         mainTableView->insertRow(index);
         auto* cell = new MainHomeTableViewCellView;
         // The row names are kept as the source texts (stored and sent as such); only shown translated.
-        cell->setContent(row.icon, QCoreApplication::translate("Home", row.name.toUtf8().constData()), row.value);
-        cell->onPressed = [this, index] { selectRow(index); };
+        cell->setContent(row.icon, QCoreApplication::translate("Home", row.name.toUtf8().constData()),
+                         orAbsent(row.value));
+        cell->onPressed = [this, index] {
+            selectRow(index);
+            showComponentDetail(index);
+        };
         mainTableView->setCellWidget(index, 0, cell);
     }
     // The table shows every row; the scroll view around it scrolls when the page is short.
@@ -229,6 +243,27 @@ void MainHomeViewController::selectRow(int row) {
     }
     selectIndex = row;
     reloadTable();
+}
+
+void MainHomeViewController::showComponentDetail(int row) {
+    if (row < 0 || row >= numberOfRows()) {
+        return;
+    }
+    if (m_detailView == nullptr) {
+        m_detailView = new ComponentDetailView(this);
+    }
+    m_detailView->setDetail(componentDetail(array2.at(row), m_overview, m_services.componentDetails.get()));
+    m_detailView->setGeometry(rect());
+    m_detailView->show();
+    m_detailView->raise();
+    m_detailView->setFocus();
+}
+
+void MainHomeViewController::resizeEvent(QResizeEvent* event) {
+    ColorView::resizeEvent(event);
+    if (m_detailView != nullptr) {
+        m_detailView->setGeometry(rect());
+    }
 }
 
 void MainHomeViewController::reloadTable() {
@@ -270,7 +305,7 @@ void MainHomeViewController::refresh() {
     }
     ++m_refreshCount;
     if (figures.error) {
-        qInfo().noquote() << QStringLiteral("SMC:") << figures.error->description();
+        qCDebug(lcSmc).noquote() << QStringLiteral("SMC:") << figures.error->description();
         return;
     }
     if (!figures.hasGpuSensor()) {

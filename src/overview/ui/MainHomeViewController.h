@@ -1,8 +1,8 @@
 #pragma once
 
-#include "widgets/ColorView.h"
 #include "overview/HardwareOverview.h"
 #include "overview/HomeRefresh.h"
+#include "widgets/ColorView.h"
 
 #include <QDeadlineTimer>
 #include <QList>
@@ -14,6 +14,7 @@ class QTimer;
 namespace tarvik {
 
 class BaseTableView;
+class ComponentDetailView;
 class MainHomeTableViewCellView;
 class MyCpuUsage;
 class TopScrollView;
@@ -47,6 +48,11 @@ public:
     MainHomeTableViewCellView* cellView(int row) const;
     // Selecting a row: it becomes selectIndex and the table is drawn again.
     void selectRow(int row);
+    // Opens the detail view of row `row` over the page (a click on a row does both).
+    void showComponentDetail(int row);
+    // The detail view; null until a row was opened.
+    ComponentDetailView* detailView() const { return m_detailView; }
+    const HardwareOverview& overview() const { return m_overview; }
 
     bool isRefreshSuspended() const { return m_suspended; }
     int refreshCount() const { return m_refreshCount; }
@@ -77,6 +83,7 @@ public:
     int selectIndex = -1;
 
 protected:
+    void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
@@ -94,6 +101,8 @@ private:
     Services& m_services;
     UserDefaults& m_defaults;
     HomeRefreshSources m_refreshSources;
+    HardwareOverview m_overview;
+    ComponentDetailView* m_detailView = nullptr;
     MyCpuUsage* m_cpuUsage = nullptr;
     // When the next refresh is due, kept while the timer is suspended.
     QDeadlineTimer m_nextRefresh;

@@ -13,6 +13,9 @@ std::variant<FileSystemSize, FileSystemError> LinuxFileSystemInfo::attributes(co
     FileSystemSize size;
     size.totalBytes = static_cast<quint64>(info.f_blocks) * info.f_frsize;
     size.freeBytes = static_cast<quint64>(info.f_bavail) * info.f_frsize;
+    if (info.f_bfree > info.f_bavail) {
+        size.reservedBytes = static_cast<quint64>(info.f_bfree - info.f_bavail) * info.f_frsize;
+    }
     return size;
 }
 

@@ -111,12 +111,49 @@ QString LinuxHardwareInfo::deviceTreeText(const QString& property) const {
     return QString::fromUtf8(end < 0 ? *bytes : bytes->left(end)).trimmed();
 }
 
+bool isDmiFiller(const QString& text) {
+    static const QRegularExpression filler(
+        QStringLiteral("^(to be filled by o\\.?e\\.?m\\.?|system product name|system manufacturer|default string|"
+                       "not specified|not applicable|none|n/a|o\\.?e\\.?m\\.?|x\\.x|0+|123456789|"
+                       "base board product name|type1productconfigid)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return text.trimmed().isEmpty() || filler.match(text.trimmed()).hasMatch();
+}
+
 QString LinuxHardwareInfo::machineModel() {
-    const auto product = m_root.readLine(QStringLiteral("/sys/class/dmi/id/product_name"));
-    if (product && !product->isEmpty()) {
-        return *product;
+    const auto dmi = [this](const char* field) {
+        const QString text =
+            m_root.readLine(QStringLiteral("/sys/class/dmi/id/") + QLatin1String(field)).value_or(QString()).trimmed();
+        return isDmiFiller(text) ? QString() : text;
+    };
+    if (const QString product = dmi("product_name"); !product.isEmpty()) {
+        return product;
     }
-    return deviceTreeText(QStringLiteral("model"));
+    // Self-built machines name the board, not the product.
+    if (const QString board = dmi("board_name"); !board.isEmpty()) {
+        const QString vendor = dmi("board_vendor");
+        return vendor.isEmpty() || board.startsWith(vendor) ? board : vendor + u' ' + board;
+    }
+    if (const QString model = deviceTreeText(QStringLiteral("model")); !model.isEmpty()) {
+        return model;
+    }
+    if (const QString vendor = dmi("sys_vendor"); !vendor.isEmpty()) {
+        return vendor;
+    }
+    return m_root.readLine(QStringLiteral("/proc/sys/kernel/hostname")).value_or(QString()).trimmed();
+}
+
+std::optional<quint64> LinuxHardwareInfo::memoryTotalBytes() {
+    const auto meminfo = m_root.readFile(QStringLiteral("/proc/meminfo"));
+    if (!meminfo) {
+        return std::nullopt;
+    }
+    static const QRegularExpression total(QStringLiteral("^MemTotal:\\s*(\\d+)\\s*kB"),
+                                          QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch match = total.match(QString::fromLatin1(*meminfo));
+    bool ok = false;
+    const quint64 kibibytes = match.hasMatch() ? match.captured(1).toULongLong(&ok) : 0;
+    return ok && kibibytes > 0 ? std::optional<quint64>(kibibytes * 1024) : std::nullopt;
 }
 
 QString LinuxHardwareInfo::osVersion() {
@@ -191,7 +228,8 @@ QStringList LinuxHardwareInfo::displayNames() {
         std::optional<QString> vendor;
         if (!identity->productName) {
             if (!pnpIds) {
-                pnpIds = m_root.readFile(QStringLiteral("/usr/share/hwdata/pnp.ids"), Sysroot::kTableLimit).value_or(QByteArray());
+                pnpIds = m_root.readFile(QStringLiteral("/usr/share/hwdata/pnp.ids"), Sysroot::kTableLimit)
+                             .value_or(QByteArray());
             }
             vendor = pnpVendorName(*pnpIds, identity->manufacturerId);
         }

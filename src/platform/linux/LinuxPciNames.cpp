@@ -1,5 +1,7 @@
 #include "platform/linux/LinuxPciNames.h"
 
+#include "util/Logging.h"
+
 #include <QByteArray>
 #include <QtGlobal>
 
@@ -29,7 +31,7 @@ __attribute__((noreturn)) void pciError(char* format, ...) {
     va_start(args, format);
     std::vsnprintf(message, sizeof message, format, args);
     va_end(args);
-    qWarning("PCI id database: %s", message);
+    qCWarning(lcPlatform, "PCI id database: %s", message);
     if (t_escape != nullptr) {
         std::longjmp(*t_escape, 1);
     }

@@ -1,5 +1,6 @@
 #include "state/ui/PanelParts.h"
 
+#include "state/StateLines.h"
 #include "widgets/Artwork.h"
 #include "widgets/ColorView.h"
 #include "widgets/Fonts.h"
@@ -18,6 +19,34 @@ const DynamicColor& separatorColor() {
 const DynamicColor& systemGreen() {
     static const DynamicColor color(QStringLiteral("systemGreenColor"), QColor(52, 199, 89), QColor(48, 209, 88));
     return color;
+}
+
+const DynamicColor& systemOrange() {
+    static const DynamicColor color(QStringLiteral("systemOrangeColor"), QColor(255, 149, 0), QColor(255, 159, 10));
+    return color;
+}
+
+void showStateLine(QLabel* stateLabel, QLabel* stateImage, const StateLine& line, const DynamicColor& normalColor) {
+    stateLabel->setText(line.text);
+    // Binding a colour lasts for the label's life: bind again only when the level changes.
+    const QVariant shown = stateLabel->property("stateLevel");
+    if (shown.isValid() && shown.toInt() == static_cast<int>(line.level)) {
+        return;
+    }
+    stateLabel->setProperty("stateLevel", static_cast<int>(line.level));
+    switch (line.level) {
+    case StateLine::Level::normal:
+        bindDynamicColor(stateLabel, QPalette::WindowText, normalColor);
+        break;
+    case StateLine::Level::warning:
+        bindDynamicColor(stateLabel, QPalette::WindowText, systemOrange());
+        break;
+    case StateLine::Level::unknown:
+        bindDynamicColor(stateLabel, QPalette::WindowText, colors::pageText());
+        break;
+    }
+    stateImage->setObjectName(line.imageName());
+    stateImage->setPixmap(namedPixmap(line.imageName(), QSize(16, 16), stateImage->devicePixelRatioF()));
 }
 
 QLabel* makeLabel(const QString& text, int pointSize, QWidget* parent) {

@@ -10,6 +10,8 @@ class QWidget;
 
 namespace tarvik {
 
+struct StateLine;
+
 // Pieces the three overview panels share: the title, the separator line under it, and the state
 // line with its icon.
 namespace panel {
@@ -28,6 +30,11 @@ QLabel* makeTitleLabel(const QString& title, QWidget* parent);
 QWidget* makeSeparator(QWidget* parent);
 // The 16-point state icon "ico_state_normal".
 QLabel* makeStateImage(QWidget* parent);
+// Shows `line` in the state label and its level's icon beside it; a normal line takes
+// `normalColor`, a warning the system orange, an unknown state the page text colour.
+void showStateLine(QLabel* stateLabel, QLabel* stateImage, const StateLine& line, const DynamicColor& normalColor);
+// The system orange of a warning state line.
+const DynamicColor& systemOrange();
 // A plain label: clear background, no border, not editable.
 QLabel* makeLabel(const QString& text, int pointSize, QWidget* parent);
 // The panel's column: the title (kTitleHeight high), the line under it and, when `stateImage` is

@@ -1,5 +1,6 @@
 #include "state/ui/SystemStateInfoView.h"
 
+#include "state/StateLines.h"
 #include "state/ui/PanelParts.h"
 #include "state/ui/ViewTags.h"
 #include "widgets/ColorView.h"
@@ -70,8 +71,7 @@ void SystemStateInfoView::createIfNeeded() {
     isCreated = true;
 
     titleLabel->setText(QCoreApplication::translate("State", "系统资源"));
-    stateLabel->setText(QCoreApplication::translate("State", "内存占用率高，可关闭部分程序释放内存"));
-    bindDynamicColor(stateLabel, QPalette::WindowText, panel::systemGreen());
+    panel::showStateLine(stateLabel, stateImageView, memoryStateLine(std::nullopt), panel::systemGreen());
 
     QVBoxLayout* column = panel::makeColumn(this, titleLabel, separatorView, stateImageView, stateLabel);
     column->addSpacing(24);
@@ -140,6 +140,7 @@ void SystemStateInfoView::updateCpuUsage(float fraction) {
 
 void SystemStateInfoView::updateMemoryUsage(float fraction) {
     setUsage(1, fraction, QCoreApplication::translate("State", "内存使用率:"));
+    panel::showStateLine(stateLabel, stateImageView, memoryStateLine(fraction), panel::systemGreen());
 }
 
 void SystemStateInfoView::updateDiskUsage(float fraction) {

@@ -8,11 +8,10 @@ class QLabel;
 
 namespace tarvik {
 
-// The overview's usage panel "系统资源": a title with a separator, the state line
-// "内存占用率高，可关闭部分程序释放内存" in green with its icon (always the same, whatever the
-// figures), and three use bars for processor, memory and disk with their percentages in labels
-// tagged 2000 to 2002 ("使用率：--%" until the first update). A bar is its fraction × 190 points
-// wide; fractions are shown as they come, so one above 1 draws past the track's end.
+// The overview's usage panel "系统资源": a title with a separator, a state line with its icon that
+// follows the memory figure (memoryStateLine; the normal line in green), and three use bars for processor, memory and
+// disk with their percentages in labels tagged 2000 to 2002 ("使用率：--%" until the first update). A bar is its
+// fraction × 190 points wide; fractions are shown as they come, so one above 1 draws past the track's end.
 class SystemStateInfoView final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(SystemStateInfoView)

@@ -1,5 +1,6 @@
 #include "state/ui/SystemStateSmcView.h"
 
+#include "state/StateLines.h"
 #include "state/SystemStateModel.h"
 #include "state/ui/PanelParts.h"
 #include "state/ui/SpinningImageView.h"
@@ -25,13 +26,17 @@ SystemStateSmcView::SystemStateSmcView(QWidget* parent)
     setObjectName(QStringLiteral("SystemStateSmcView"));
     titleLabel = panel::makeTitleLabel(QCoreApplication::translate("State", "风扇转速"), this);
     separatorView = panel::makeSeparator(this);
-    // The panel has no state line of its own; the two views exist empty.
+    // The state line is shown only on a machine without fans, to say so.
     stateLabel = panel::makeLabel(QString(), 12, this);
+    stateLabel->setObjectName(QStringLiteral("fanStateLabel"));
+    stateImageView = panel::makeStateImage(this);
+    panel::showStateLine(stateLabel, stateImageView,
+                         StateLine{QCoreApplication::translate("State", "未找到风扇：本机没有提供转速读数。")},
+                         colors::pageText());
     stateLabel->hide();
-    stateImageView = new QLabel(this);
     stateImageView->hide();
 
-    QVBoxLayout* column = panel::makeColumn(this, titleLabel, separatorView);
+    QVBoxLayout* column = panel::makeColumn(this, titleLabel, separatorView, stateImageView, stateLabel);
     m_boxes = new QHBoxLayout;
     m_boxes->setSpacing(16);
     m_boxes->addStretch(1);
@@ -72,6 +77,8 @@ void SystemStateSmcView::updateFans(const std::vector<Fan>& fans, const SystemSt
         createBoxes(fans.size());
         isCreated = true;
     }
+    stateLabel->setVisible(m_boxCount == 0);
+    stateImageView->setVisible(m_boxCount == 0);
     const auto texts = model.fanPanelTexts(fans, m_boxCount);
     for (std::size_t i = 0; i < texts.size(); ++i) {
         auto* label = qobject_cast<QLabel*>(viewWithTag(this, kFanLabelTag + static_cast<int>(i)));

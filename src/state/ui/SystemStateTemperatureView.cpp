@@ -1,5 +1,6 @@
 #include "state/ui/SystemStateTemperatureView.h"
 
+#include "state/StateLines.h"
 #include "state/ui/PanelParts.h"
 #include "state/ui/SystemStateTextFieldCell.h"
 #include "widgets/Fonts.h"
@@ -56,8 +57,9 @@ void SystemStateTemperatureView::createIfNeeded() {
     isCreated = true;
 
     titleLabel->setText(titleName);
-    stateLabel->setText(QCoreApplication::translate("State", "当前硬件温度正常。"));
-    bindDynamicColor(stateLabel, QPalette::WindowText, colors::pageText());
+    // Until the first tick has read the sensors, the state is not known.
+    panel::showStateLine(stateLabel, stateImageView,
+                         StateLine{QCoreApplication::translate("State", "正在读取硬件温度…")}, colors::pageText());
 
     const TemperatureTileTexts initial;
     cpuNameAndValueTextField->setText(initial.cpu);
@@ -90,6 +92,11 @@ void SystemStateTemperatureView::createIfNeeded() {
                           static_cast<QWidget*>(stateImageView)}) {
         view->show();
     }
+}
+
+void SystemStateTemperatureView::setStateLine(const StateLine& line) {
+    createIfNeeded();
+    panel::showStateLine(stateLabel, stateImageView, line, colors::pageText());
 }
 
 void SystemStateTemperatureView::setTileTexts(const TemperatureTileTexts& texts) {

@@ -1,6 +1,7 @@
 #include "state/ui/SystemStateViewController.h"
 
 #include "smc/FanTool.h"
+#include "state/StateLines.h"
 #include "state/TemperatureTableModel.h"
 #include "state/ui/PanelParts.h"
 #include "state/ui/SystemStateInfoView.h"
@@ -16,6 +17,7 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QShowEvent>
@@ -239,6 +241,17 @@ QWidget* SystemStateViewController::makeTableArea(const QString& name, const QSt
     connect(&AppearanceWatcher::instance(), &AppearanceWatcher::paletteChanged, table->viewport(),
             qOverload<>(&QWidget::update));
     layout->addWidget(table);
+    // Shown while the table has no rows: the machine gave no reading for it.
+    const bool fans = name == QStringLiteral("smc");
+    QLabel* empty =
+        panel::makeLabel(fans ? QCoreApplication::translate("State", "未找到风扇：本机没有提供转速读数。")
+                              : QCoreApplication::translate("State", "未找到温度传感器：本机没有提供这一组温度读数。"),
+                         13, area);
+    empty->setObjectName(QStringLiteral("emptyTableLabel"));
+    empty->setAlignment(Qt::AlignCenter);
+    bindDynamicColor(empty, QPalette::WindowText, colors::pageText());
+    layout->addWidget(empty);
+    layout->addStretch(1);
     *tableView = table;
     return area;
 }
@@ -287,6 +300,7 @@ void SystemStateViewController::tick() {
     const SystemStateTickOutcome outcome = m_model.tick();
     tempView->setTileTexts(m_model.tiles);
     if (outcome.completed()) {
+        tempView->setStateLine(temperatureStateLine(m_model));
         smcInfoView->updateFans(outcome.fans, m_model);
         if (outcome.memoryFraction) {
             systemInfoView->updateMemoryUsage(*outcome.memoryFraction);
@@ -359,12 +373,38 @@ TemperatureTableModel* SystemStateViewController::tableModel(const QTableView* t
     return tableView != nullptr ? qobject_cast<TemperatureTableModel*>(tableView->model()) : nullptr;
 }
 
+namespace {
+
+// A table lists only the rows whose sensor was read: a sensor the machine does not have is no row
+// of zeros.
+TemperatureStatistics readRowsOf(const TemperatureStatistics& group) {
+    TemperatureStatistics shown;
+    for (const int row : group.readRows()) {
+        const auto i = static_cast<std::size_t>(row);
+        shown.append(group.typeArray.at(row), group.currentTempArray[i], group.minTempArray[i], group.maxTempArray[i],
+                     group.avgTempArray[i]);
+    }
+    return shown;
+}
+
+// Shows the model's rows, or, while it has none, the notice that the machine gave no reading.
+void showStatistics(QTableView* tableView, TemperatureTableModel* model, const TemperatureStatistics& group) {
+    model->setStatistics(readRowsOf(group));
+    const bool empty = model->rowCount() == 0;
+    if (auto* notice = tableView->parentWidget()->findChild<QLabel*>(QStringLiteral("emptyTableLabel"))) {
+        notice->setVisible(empty);
+        tableView->setVisible(!empty);
+    }
+}
+
+} // namespace
+
 void SystemStateViewController::reloadData() {
-    tableModel(cpuTableView)->setStatistics(m_model.cpu);
-    tableModel(gpuTableView)->setStatistics(m_model.gpu);
-    tableModel(hddTableView)->setStatistics(m_model.hdd);
-    tableModel(memTableView)->setStatistics(m_model.mem);
-    tableModel(smcTableView)->setStatistics(m_model.smc);
+    showStatistics(cpuTableView, tableModel(cpuTableView), m_model.cpu);
+    showStatistics(gpuTableView, tableModel(gpuTableView), m_model.gpu);
+    showStatistics(hddTableView, tableModel(hddTableView), m_model.hdd);
+    showStatistics(memTableView, tableModel(memTableView), m_model.mem);
+    showStatistics(smcTableView, tableModel(smcTableView), m_model.smc);
 }
 
 } // namespace tarvik
