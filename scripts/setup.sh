@@ -13,6 +13,7 @@ packages=(
     qt6-webengine-dev libqt6webenginewidgets6       # the ranking page's web view
     libqt6webenginecore6-bin                        # QtWebEngineProcess, which renders that page
     libgtest-dev libgmock-dev                       # the test suite
+    qt6-tools-dev qt6-l10n-tools                    # Qt's Linguist tools: the English translation is compiled (lrelease) and checked (lupdate)
     clang libclang-rt-14-dev                        # libFuzzer and its sanitizers for the parsers' fuzz targets
     libpci-dev pci.ids                              # naming PCI graphics devices
     hwdata                                          # pnp.ids: naming a display's maker when its EDID has no product name
