@@ -3,6 +3,7 @@
 #include "cli/Command.h"
 #include "platform/linux/LinuxFileSystemInfo.h"
 #include "support/BenchFixtures.h"
+#include "support/Fixtures.h"
 #include "support/LoopbackHttpServer.h"
 #include "util/UserDefaults.h"
 
@@ -83,13 +84,6 @@ struct BenchSetup {
     }
 };
 
-QJsonObject parseObject(const QString& text) {
-    QJsonParseError error{};
-    const QJsonObject object = QJsonDocument::fromJson(text.toUtf8(), &error).object();
-    EXPECT_EQ(error.error, QJsonParseError::NoError) << text.toStdString();
-    return object;
-}
-
 } // namespace
 
 TEST(BenchCommand, DiskRunPrintsScoresAndTableAndKeepsThemWhenTheServerIsUnreachable) {
@@ -99,7 +93,7 @@ TEST(BenchCommand, DiskRunPrintsScoresAndTableAndKeepsThemWhenTheServerIsUnreach
     QString out, err;
     ASSERT_EQ(setup.run({QStringLiteral("disk"), QStringLiteral("--json")}, out, err), 0) << err.toStdString();
 
-    const QJsonObject json = parseObject(out);
+    const QJsonObject json = test::parseJsonObject(out);
     EXPECT_EQ(json.value(QStringLiteral("benchmark")).toString(), QStringLiteral("disk"));
     EXPECT_EQ(json.value(QStringLiteral("status")).toString(), QStringLiteral("completed"));
     const ScoreStore store(setup.bundle.defaults);
@@ -112,7 +106,8 @@ TEST(BenchCommand, DiskRunPrintsScoresAndTableAndKeepsThemWhenTheServerIsUnreach
     EXPECT_EQ(table.value(QStringLiteral("write")).toVariant().toStringList(), store.hddWriteInfo());
     EXPECT_EQ(table.value(QStringLiteral("read")).toVariant().toStringList(), store.hddReadInfo());
     EXPECT_TRUE(err.contains(QStringLiteral("100% (8/8)"))) << err.toStdString();
-    EXPECT_TRUE(err.contains(QStringLiteral("score upload (all-test): failed: connection refused at 127.0.0.1:"))) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("score upload (all-test): failed: connection refused at 127.0.0.1:")))
+        << err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(setup.bundle.homePath() + QStringLiteral("/.TRVK")));
 }
 
@@ -125,7 +120,7 @@ TEST(BenchCommand, AllRunsTheThreeBenchmarksAndSendsTheThreeUploads) {
     QString out, err;
     ASSERT_EQ(setup.run({QStringLiteral("all"), QStringLiteral("--json")}, out, err), 0) << err.toStdString();
 
-    const QJsonObject json = parseObject(out);
+    const QJsonObject json = test::parseJsonObject(out);
     EXPECT_EQ(json.value(QStringLiteral("benchmark")).toString(), QStringLiteral("all"));
     EXPECT_EQ(json.value(QStringLiteral("status")).toString(), QStringLiteral("completed"));
     EXPECT_EQ(json.value(QStringLiteral("cpu")).toObject().value(QStringLiteral("totalScore")).toDouble(), 12220);

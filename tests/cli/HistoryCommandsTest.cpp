@@ -5,6 +5,7 @@
 #include "history/RunHistory.h"
 #include "platform/linux/LinuxRunConditions.h"
 #include "support/BenchFixtures.h"
+#include "support/Fixtures.h"
 #include "util/UserDefaults.h"
 
 #include <QJsonArray>
@@ -27,13 +28,6 @@ int run(const QStringList& args, Services& services, QString& out, QString& err)
     outStream.flush();
     errStream.flush();
     return status;
-}
-
-QJsonObject parseJson(const QString& text) {
-    QJsonParseError error{};
-    const QJsonObject object = QJsonDocument::fromJson(text.toUtf8(), &error).object();
-    EXPECT_EQ(error.error, QJsonParseError::NoError) << text.toStdString();
-    return object;
 }
 
 RunRecord stored(BenchmarkKind kind, double score, GradeLevel level, QStringList reasons = {}) {
@@ -76,7 +70,7 @@ protected:
 
 TEST_F(HistoryCommands, HistoryListsNewestFirstWithGradesAndChanges) {
     ASSERT_EQ(run({"history", "--json"}, m_services, m_out, m_err), 0) << m_err.toStdString();
-    const QJsonArray runs = parseJson(m_out).value("runs").toArray();
+    const QJsonArray runs = test::parseJsonObject(m_out).value("runs").toArray();
     ASSERT_EQ(runs.size(), 4);
     const QJsonObject newest = runs[0].toObject();
     EXPECT_EQ(newest.value("id").toInteger(), 4);
@@ -97,7 +91,7 @@ TEST_F(HistoryCommands, HistoryListsNewestFirstWithGradesAndChanges) {
 
 TEST_F(HistoryCommands, CompareShowsTwoRunsSideBySide) {
     ASSERT_EQ(run({"compare", "1", "4", "--json"}, m_services, m_out, m_err), 0) << m_err.toStdString();
-    QJsonObject json = parseJson(m_out);
+    QJsonObject json = test::parseJsonObject(m_out);
     QJsonArray runs = json.value("runs").toArray();
     ASSERT_EQ(runs.size(), 2);
     EXPECT_EQ(runs[0].toObject().value("id").toInteger(), 1);
@@ -107,11 +101,11 @@ TEST_F(HistoryCommands, CompareShowsTwoRunsSideBySide) {
 
     // Without ids: the last two runs of the newest run's kind; with one: that one and the one before.
     ASSERT_EQ(run({"compare", "--json"}, m_services, m_out, m_err), 0);
-    runs = parseJson(m_out).value("runs").toArray();
+    runs = test::parseJsonObject(m_out).value("runs").toArray();
     EXPECT_EQ(runs[0].toObject().value("id").toInteger(), 3);
     EXPECT_EQ(runs[1].toObject().value("id").toInteger(), 4);
     ASSERT_EQ(run({"compare", "3", "--json"}, m_services, m_out, m_err), 0);
-    runs = parseJson(m_out).value("runs").toArray();
+    runs = test::parseJsonObject(m_out).value("runs").toArray();
     EXPECT_EQ(runs[0].toObject().value("id").toInteger(), 1);
 
     ASSERT_EQ(run({"compare", "1", "4"}, m_services, m_out, m_err), 0);
@@ -161,7 +155,7 @@ TEST(BenchWithConditions, RepeatReportsMedianSpreadAndChangeAndStrictRefusesPoor
     QString out, err;
     ASSERT_EQ(run({"bench", "memory", "--repeat", "3", "--json", "--no-upload", "--strict"}, services, out, err), 0)
         << err.toStdString();
-    const QJsonObject json = parseJson(out);
+    const QJsonObject json = test::parseJsonObject(out);
     const QJsonObject repeat = json.value("repeat").toObject();
     EXPECT_EQ(repeat.value("completed").toInt(), 3);
     EXPECT_EQ(repeat.value("runs").toArray().size(), 3);

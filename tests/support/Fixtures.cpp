@@ -3,6 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonParseError>
+
+#include <gtest/gtest.h>
 
 namespace tarvik::test {
 
@@ -55,6 +59,13 @@ QString TempTree::symlink(const QString& relative, const QString& target) const 
         qFatal("cannot link %s", qPrintable(full));
     }
     return full;
+}
+
+QJsonObject parseJsonObject(const QString& text) {
+    QJsonParseError error{};
+    const QJsonObject object = QJsonDocument::fromJson(text.toUtf8(), &error).object();
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << text.toStdString();
+    return object;
 }
 
 } // namespace tarvik::test

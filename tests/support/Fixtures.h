@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -27,5 +28,8 @@ public:
 private:
     QTemporaryDir m_dir;
 };
+
+// The JSON object a command printed; a parse error fails the calling test, naming the text.
+QJsonObject parseJsonObject(const QString& text);
 
 } // namespace tarvik::test
