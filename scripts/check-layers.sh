@@ -6,7 +6,8 @@
 #   0 util       src/util
 #   1 smc        src/smc (the SMC protocol, its driver seam, the recorded driver)
 #   2 platform   src/platform, src/platform/linux
-#   3 cores      src/usage, src/overview, src/state, src/bench, src/history, src/api (their folders without ui/)
+#   3 cores      src/usage, src/overview, src/state, src/bench, src/history, src/api,
+#                src/monitor (their folders without ui/)
 #   4 widgets    src/widgets
 #   5 pages      src/*/ui
 #   6 app        src/app (the window frame, page factories, main)
@@ -15,7 +16,7 @@
 set -euo pipefail
 
 if [[ "${1:-}" == "--help" || "${1:-}" == "-h" ]]; then
-    sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'
     exit 0
 fi
 
@@ -28,8 +29,8 @@ layer_of() {
         util/*) echo 0 ;;
         smc/*) echo 1 ;;
         platform/*) echo 2 ;;
-        usage/ui/* | overview/ui/* | state/ui/* | bench/ui/* | history/ui/* | api/ui/*) echo 5 ;;
-        usage/* | overview/* | state/* | bench/* | history/* | api/*) echo 3 ;;
+        usage/ui/* | overview/ui/* | state/ui/* | bench/ui/* | history/ui/* | api/ui/* | monitor/ui/*) echo 5 ;;
+        usage/* | overview/* | state/* | bench/* | history/* | api/* | monitor/*) echo 3 ;;
         widgets/*) echo 4 ;;
         cli/* | server/*) echo 5 ;;
         app/*) echo 6 ;;

@@ -34,6 +34,8 @@ packages=(
     desktop-file-utils appstream                    # CI validates the installed desktop entry and AppStream metadata
     dpkg-dev                                        # dpkg-shlibdeps: the .deb's library dependencies (cpack -G DEB)
     fio                                             # bench/disk_vs_fio.sh: the reference for the disk benchmark's figures
+    python3-prometheus-client                       # the tests parse the monitor's /metrics with Prometheus' own parser
+    dbus                                            # a private session bus for the desktop-notification tests
 )
 
 missing=()

@@ -133,4 +133,29 @@ bool HistoryDatabase::migrate(const QString& component, const std::vector<Migrat
     return true;
 }
 
+SqlStatement::SqlStatement(sqlite3* db, const char* sql) {
+    m_ok = sqlite3_prepare_v2(db, sql, -1, &m_statement, nullptr) == SQLITE_OK;
+}
+
+SqlStatement::~SqlStatement() {
+    sqlite3_finalize(m_statement);
+}
+
+void SqlStatement::text(int index, const QString& value) {
+    const QByteArray bytes = value.toUtf8();
+    sqlite3_bind_text(m_statement, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+}
+
+void SqlStatement::real(int index, std::optional<double> value) {
+    value ? sqlite3_bind_double(m_statement, index, *value) : sqlite3_bind_null(m_statement, index);
+}
+
+void SqlStatement::integer(int index, std::optional<qint64> value) {
+    value ? sqlite3_bind_int64(m_statement, index, *value) : sqlite3_bind_null(m_statement, index);
+}
+
+void SqlStatement::blob(int index, const QByteArray& value) {
+    sqlite3_bind_blob(m_statement, index, value.constData(), int(value.size()), SQLITE_TRANSIENT);
+}
+
 } // namespace tarvik

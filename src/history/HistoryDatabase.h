@@ -3,9 +3,11 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace tarvik {
 
@@ -51,6 +53,25 @@ private:
 
     sqlite3* m_db = nullptr;
     QString m_path;
+};
+
+// A prepared statement of a HistoryDatabase, finalised when it goes.
+class SqlStatement final {
+public:
+    SqlStatement(sqlite3* db, const char* sql);
+    ~SqlStatement();
+    SqlStatement(const SqlStatement&) = delete;
+    SqlStatement& operator=(const SqlStatement&) = delete;
+    bool ok() const { return m_ok; }
+    sqlite3_stmt* get() const { return m_statement; }
+    void text(int index, const QString& value);
+    void real(int index, std::optional<double> value);
+    void integer(int index, std::optional<qint64> value);
+    void blob(int index, const QByteArray& value);
+
+private:
+    sqlite3_stmt* m_statement = nullptr;
+    bool m_ok = false;
 };
 
 } // namespace tarvik

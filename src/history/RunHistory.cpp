@@ -40,31 +40,7 @@ const std::vector<HistoryDatabase::Migration>& migrations() {
     return list;
 }
 
-class Statement final {
-public:
-    Statement(sqlite3* db, const char* sql) {
-        m_ok = sqlite3_prepare_v2(db, sql, -1, &m_statement, nullptr) == SQLITE_OK;
-    }
-    ~Statement() { sqlite3_finalize(m_statement); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-    bool ok() const { return m_ok; }
-    sqlite3_stmt* get() const { return m_statement; }
-    void text(int index, const QString& value) {
-        const QByteArray bytes = value.toUtf8();
-        sqlite3_bind_text(m_statement, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
-    }
-    void real(int index, std::optional<double> value) {
-        value ? sqlite3_bind_double(m_statement, index, *value) : sqlite3_bind_null(m_statement, index);
-    }
-    void integer(int index, std::optional<qint64> value) {
-        value ? sqlite3_bind_int64(m_statement, index, *value) : sqlite3_bind_null(m_statement, index);
-    }
-
-private:
-    sqlite3_stmt* m_statement = nullptr;
-    bool m_ok = false;
-};
+using Statement = SqlStatement;
 
 QString columnText(sqlite3_stmt* statement, int column) {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));

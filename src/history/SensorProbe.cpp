@@ -6,9 +6,7 @@
 
 namespace tarvik {
 
-namespace {
-
-std::optional<SMCBytes> readKey(SMCDriver& driver, FourCharCode code, quint32 size) {
+std::optional<SMCBytes> readDriverKey(SMCDriver& driver, FourCharCode code, quint32 size) {
     SMCParamStruct input;
     input.key = code;
     input.keyInfo.dataSize = size;
@@ -24,8 +22,6 @@ std::optional<SMCBytes> readKey(SMCDriver& driver, FourCharCode code, quint32 si
     }
     return output->bytes;
 }
-
-} // namespace
 
 SmcSensorProbe::SmcSensorProbe(const SMCDriverOpener& opener) {
     if (opener) {
@@ -44,16 +40,16 @@ SensorReading SmcSensorProbe::read() {
     static constexpr FourCharCode processorKeys[] = {fourCharCode("TC0P"), fourCharCode("TCXC"), fourCharCode("TC0F"),
                                                      fourCharCode("TC0D")};
     for (const FourCharCode key : processorKeys) {
-        if (const auto bytes = readKey(*m_driver, key, 2)) {
+        if (const auto bytes = readDriverKey(*m_driver, key, 2)) {
             reading.packageCelsius = SMCKit::decodeSP78(*bytes);
             break;
         }
     }
-    if (const auto count = readKey(*m_driver, fourCharCode("FNum"), 1)) {
+    if (const auto count = readDriverKey(*m_driver, fourCharCode("FNum"), 1)) {
         const int fans = std::min(SMCKit::decodeUI8(*count), 10);
         for (int id = 0; id < fans; ++id) {
             const auto code = SMCKit::fanKey(id, u"Ac");
-            const auto bytes = code ? readKey(*m_driver, *code, 4) : std::nullopt;
+            const auto bytes = code ? readDriverKey(*m_driver, *code, 4) : std::nullopt;
             const auto rpm = bytes ? SMCKit::decodeFLT(*bytes) : std::nullopt;
             if (rpm) {
                 reading.fanRpm.push_back(*rpm);

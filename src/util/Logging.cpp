@@ -14,6 +14,8 @@ Q_LOGGING_CATEGORY(lcUsage, "tarvik.usage", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcPlatform, "tarvik.platform", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcUtil, "tarvik.util", QtWarningMsg)
 Q_LOGGING_CATEGORY(lcApp, "tarvik.app", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcMonitor, "tarvik.monitor", QtWarningMsg)
+Q_LOGGING_CATEGORY(lcNotify, "tarvik.notify", QtWarningMsg)
 
 void enableVerboseLogging() {
     // Filter rules set here come before QT_LOGGING_CONF and QT_LOGGING_RULES, which keep the last word.

@@ -16,6 +16,8 @@ Q_DECLARE_LOGGING_CATEGORY(lcUsage)
 Q_DECLARE_LOGGING_CATEGORY(lcPlatform)
 Q_DECLARE_LOGGING_CATEGORY(lcUtil)
 Q_DECLARE_LOGGING_CATEGORY(lcApp)
+Q_DECLARE_LOGGING_CATEGORY(lcMonitor)
+Q_DECLARE_LOGGING_CATEGORY(lcNotify)
 
 // Turns the debug and info messages of every tarvik category on. Rules in QT_LOGGING_RULES still
 // apply after these (they may turn single categories off again).

@@ -1,0 +1,107 @@
+#include "monitor/AlertRule.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace tarvik {
+
+namespace {
+
+void setError(QString* error, const QString& text) {
+    if (error != nullptr) {
+        *error = text;
+    }
+}
+
+} // namespace
+
+ChannelKind channelKindOf(const QString& channel) {
+    if (channel == QLatin1String(kProcessorUseChannel) || channel == QLatin1String(kMemoryUseChannel) ||
+        channel == QLatin1String(kDiskUseChannel)) {
+        return ChannelKind::use;
+    }
+    static const QRegularExpression fan(QStringLiteral("^Fan\\d\\d$"));
+    return fan.match(channel).hasMatch() ? ChannelKind::fan : ChannelKind::temperature;
+}
+
+double defaultBand(ChannelKind kind) {
+    switch (kind) {
+    case ChannelKind::temperature:
+        return 3;
+    case ChannelKind::fan:
+        return 100;
+    case ChannelKind::use:
+        return 0.05;
+    }
+    return 0;
+}
+
+std::optional<AlertRule> defaultRule(const Channel& channel) {
+    if (channel.kind != ChannelKind::temperature) {
+        return std::nullopt;
+    }
+    return AlertRule{channel.name, AlertRule::Direction::above, 90, defaultBand(channel.kind)};
+}
+
+std::optional<AlertRule> AlertRule::parse(const QString& text, QString* error) {
+    static const QRegularExpression pattern(QStringLiteral("^\\s*([A-Za-z0-9_]+)\\s*([<>])\\s*(\\S+)\\s*$"));
+    const auto match = pattern.match(text);
+    if (!match.hasMatch()) {
+        setError(error, QStringLiteral("'%1' is not NAME>VALUE or NAME<VALUE").arg(text));
+        return std::nullopt;
+    }
+    bool ok = false;
+    const double threshold = match.captured(3).toDouble(&ok);
+    if (!ok || !std::isfinite(threshold)) {
+        setError(error, QStringLiteral("'%1' is not a number").arg(match.captured(3)));
+        return std::nullopt;
+    }
+    AlertRule rule;
+    rule.channel = match.captured(1);
+    rule.direction = match.captured(2) == QLatin1String(">") ? Direction::above : Direction::below;
+    rule.threshold = threshold;
+    rule.band = defaultBand(channelKindOf(rule.channel));
+    return rule;
+}
+
+QString AlertRule::text() const {
+    return channel + (direction == Direction::above ? u'>' : u'<') + QString::number(threshold);
+}
+
+bool AlertRule::crosses(double value) const {
+    return direction == Direction::above ? value > threshold : value < threshold;
+}
+
+bool AlertRule::clears(double value) const {
+    return direction == Direction::above ? value < threshold - band : value > threshold + band;
+}
+
+AlertWatch::AlertWatch(std::vector<AlertRule> rules) {
+    setRules(std::move(rules));
+}
+
+void AlertWatch::setRules(std::vector<AlertRule> rules) {
+    m_rules = std::move(rules);
+    m_raised.assign(m_rules.size(), false);
+}
+
+std::vector<AlertEvent> AlertWatch::feed(const MonitorSample& sample) {
+    std::vector<AlertEvent> events;
+    for (size_t i = 0; i < m_rules.size(); ++i) {
+        const auto value = sample.value(m_rules[i].channel);
+        if (!value) {
+            continue;
+        }
+        if (!m_raised[i] && m_rules[i].crosses(*value)) {
+            m_raised[i] = true;
+            events.push_back(AlertEvent{m_rules[i], *value, sample.timeMs, true});
+        } else if (m_raised[i] && m_rules[i].clears(*value)) {
+            m_raised[i] = false;
+            events.push_back(AlertEvent{m_rules[i], *value, sample.timeMs, false});
+        }
+    }
+    return events;
+}
+
+} // namespace tarvik
