@@ -136,6 +136,35 @@ ENGLISH = {
         "The ranking comes from the data center (%1); check the network and try again.",
     "网页组件意外结束。": "The web view ended unexpectedly.",
     "网页组件无法启动。": "The web view could not start.",
+    # the sensor history, alerts and the CLI's monitor lines
+    "历史": "History",
+    "10分钟": "10 minutes",
+    "1小时": "1 hour",
+    "24小时": "24 hours",
+    "导出…": "Export…",
+    "警报设置…": "Alerts…",
+    "警报设置": "Alerts",
+    "还没有记录到温度或风扇读数": "No temperature or fan readings recorded yet",
+    "%1  最低 %2  平均 %3  最高 %4": "%1  min %2  avg %3  max %4",
+    "CSV 表格 (*.csv)": "CSV table (*.csv)",
+    "NDJSON 数据 (*.ndjson)": "NDJSON data (*.ndjson)",
+    "导出传感器历史": "Export sensor history",
+    "无法写入 %1：%2": "Cannot write %1: %2",
+    "读数越过阈值时发出一次桌面通知；回到阈值另一侧一段距离后才会再次提醒。":
+        "A reading that crosses its threshold gives one desktop notification; the next comes only after it "
+        "has gone back past the threshold by a margin.",
+    "传感器": "Sensor",
+    "警报": "Alert",
+    "条件": "When",
+    "阈值": "Threshold",
+    "高于": "above",
+    "低于": "below",
+    "%1 已恢复：%2": "%1 is back: %2",
+    "%1 过高：%2": "%1 is high: %2",
+    "%1 过低：%2": "%1 is low: %2",
+    "阈值 %1": "Threshold %1",
+    "%1  警报：%2 为 %3，超过阈值 %4": "%1  alert: %2 is %3, past the threshold %4",
+    "%1  恢复：%2 为 %3，阈值 %4": "%1  cleared: %2 is %3, threshold %4",
 }
 
 

@@ -309,6 +309,109 @@ The graphics card's name is on the Hardware page; the overall score covers CPU, 
     </message>
 </context>
 <context>
+    <name>Monitor</name>
+    <message>
+        <source>%1  警报：%2 为 %3，超过阈值 %4</source>
+        <translation>%1  alert: %2 is %3, past the threshold %4</translation>
+    </message>
+    <message>
+        <source>%1  恢复：%2 为 %3，阈值 %4</source>
+        <translation>%1  cleared: %2 is %3, threshold %4</translation>
+    </message>
+    <message>
+        <source>%1 已恢复：%2</source>
+        <translation>%1 is back: %2</translation>
+    </message>
+    <message>
+        <source>%1 过高：%2</source>
+        <translation>%1 is high: %2</translation>
+    </message>
+    <message>
+        <source>%1 过低：%2</source>
+        <translation>%1 is low: %2</translation>
+    </message>
+    <message>
+        <source>阈值 %1</source>
+        <translation>Threshold %1</translation>
+    </message>
+    <message>
+        <source>警报设置</source>
+        <translation>Alerts</translation>
+    </message>
+    <message>
+        <source>读数越过阈值时发出一次桌面通知；回到阈值另一侧一段距离后才会再次提醒。</source>
+        <translation>A reading that crosses its threshold gives one desktop notification; the next comes only after it has gone back past the threshold by a margin.</translation>
+    </message>
+    <message>
+        <source>传感器</source>
+        <translation>Sensor</translation>
+    </message>
+    <message>
+        <source>警报</source>
+        <translation>Alert</translation>
+    </message>
+    <message>
+        <source>条件</source>
+        <translation>When</translation>
+    </message>
+    <message>
+        <source>阈值</source>
+        <translation>Threshold</translation>
+    </message>
+    <message>
+        <source>高于</source>
+        <translation>above</translation>
+    </message>
+    <message>
+        <source>低于</source>
+        <translation>below</translation>
+    </message>
+    <message>
+        <source>10分钟</source>
+        <translation>10 minutes</translation>
+    </message>
+    <message>
+        <source>1小时</source>
+        <translation>1 hour</translation>
+    </message>
+    <message>
+        <source>24小时</source>
+        <translation>24 hours</translation>
+    </message>
+    <message>
+        <source>导出…</source>
+        <translation>Export…</translation>
+    </message>
+    <message>
+        <source>警报设置…</source>
+        <translation>Alerts…</translation>
+    </message>
+    <message>
+        <source>还没有记录到温度或风扇读数</source>
+        <translation>No temperature or fan readings recorded yet</translation>
+    </message>
+    <message>
+        <source>CSV 表格 (*.csv)</source>
+        <translation>CSV table (*.csv)</translation>
+    </message>
+    <message>
+        <source>NDJSON 数据 (*.ndjson)</source>
+        <translation>NDJSON data (*.ndjson)</translation>
+    </message>
+    <message>
+        <source>导出传感器历史</source>
+        <translation>Export sensor history</translation>
+    </message>
+    <message>
+        <source>无法写入 %1：%2</source>
+        <translation>Cannot write %1: %2</translation>
+    </message>
+    <message>
+        <source>%1  最低 %2  平均 %3  最高 %4</source>
+        <translation>%1  min %2  avg %3  max %4</translation>
+    </message>
+</context>
+<context>
     <name>State</name>
     <message>
         <source>系统资源</source>
@@ -446,6 +549,10 @@ The graphics card's name is on the Hardware page; the overall score covers CPU, 
     <message>
         <source>未找到温度传感器：本机没有提供这一组温度读数。</source>
         <translation>No temperature sensor found: this computer gives no readings for this group.</translation>
+    </message>
+    <message>
+        <source>历史</source>
+        <translation>History</translation>
     </message>
 </context>
 <context>

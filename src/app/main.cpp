@@ -1,4 +1,5 @@
 #include "app/AppDelegate.h"
+#include "app/AppMonitor.h"
 #include "app/DisplayCheck.h"
 #include "app/MainWindow.h"
 #include "app/StartOptions.h"
@@ -58,6 +59,9 @@ int main(int argc, char* argv[]) {
         options.strict = strict;
         return tarvik::ConditionsRecorder::forPlatform(options);
     };
+    // The one sensor recorder, shared by the pages, sampling from start to quit.
+    tarvik::AppMonitor monitor(services);
+    services.monitor = &monitor.monitor();
     tarvik::MainWindow window(services);
     window.showPage(options.page);
     window.show();

@@ -7,6 +7,7 @@
 #include "bench/RunWatcher.h"
 #include "bench/ScoreUpload.h"
 #include "cli/BenchOutput.h"
+#include "cli/Interrupt.h"
 #include "cli/Options.h"
 
 #include <QCoreApplication>
@@ -28,35 +29,6 @@ namespace {
 
 constexpr int kBarWidth = 30;
 constexpr auto kPollInterval = std::chrono::milliseconds(100);
-
-volatile sig_atomic_t g_interrupted = 0;
-
-void interrupt(int) {
-    g_interrupted = 1;
-}
-
-// Ctrl-C and SIGTERM cancel the run while the command runs; the previous handlers come back after.
-class InterruptGuard final {
-public:
-    InterruptGuard() {
-        g_interrupted = 0;
-        struct sigaction action {};
-        action.sa_handler = interrupt;
-        sigemptyset(&action.sa_mask);
-        sigaction(SIGINT, &action, &m_previousInt);
-        sigaction(SIGTERM, &action, &m_previousTerm);
-    }
-    ~InterruptGuard() {
-        sigaction(SIGINT, &m_previousInt, nullptr);
-        sigaction(SIGTERM, &m_previousTerm, nullptr);
-    }
-    InterruptGuard(const InterruptGuard&) = delete;
-    InterruptGuard& operator=(const InterruptGuard&) = delete;
-
-private:
-    struct sigaction m_previousInt {};
-    struct sigaction m_previousTerm {};
-};
 
 // Where the bar stands: which run (numbered from 1), its kind, value and step.
 struct Progress {
@@ -364,8 +336,7 @@ int BenchCommand::execute(const QStringList& arguments, Services& services, QTex
                 controller.start(kind);
             }
             while (!controller.waitUntilIdle(kPollInterval)) {
-                if (g_interrupted != 0) {
-                    g_interrupted = 0;
+                if (guard.takeInterrupt()) {
                     interrupted = true;
                     controller.cancel(all ? TRVKCancelType::all : BenchmarkController::cancelTypeFor(kind));
                 }

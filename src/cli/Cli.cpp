@@ -2,6 +2,7 @@
 
 #include "cli/BenchCommand.h"
 #include "cli/HistoryCommands.h"
+#include "cli/MonitorCommands.h"
 #include "cli/OverviewCommand.h"
 #include "cli/SensorsCommand.h"
 #include "cli/UsageCommand.h"
@@ -18,6 +19,8 @@ std::vector<std::unique_ptr<Command>> allCommands() {
     commands.push_back(std::make_unique<BenchCommand>());
     commands.push_back(std::make_unique<HistoryCommand>());
     commands.push_back(std::make_unique<CompareCommand>());
+    commands.push_back(std::make_unique<MonitorCommand>());
+    commands.push_back(std::make_unique<ExportCommand>());
     return commands;
 }
 

@@ -1,5 +1,6 @@
 #include "cli/SensorsCommand.h"
 
+#include "cli/MonitorCommands.h"
 #include "cli/Options.h"
 #include "smc/SMCKeyTableDriver.h"
 #include "smc/SensorReading.h"
@@ -48,12 +49,19 @@ QString SensorsCommand::summary() const {
 
 QString SensorsCommand::usage() const {
     return QStringLiteral("Usage: tarvik-cli sensors [--json]\n"
+                          "       tarvik-cli sensors --watch [--interval S] [--count N] [--json]\n"
                           "  Lists the known temperature sensors this machine answers and its fans. A fan\n"
                           "  whose SMC speed reads 0 takes its figures from the bundle's smc tool.\n"
+                          "  --watch: a line per sample every S seconds (2 by default), N samples or until\n"
+                          "  Ctrl-C; with --json each line is one JSON object (docs/monitor-json.md) and\n"
+                          "  errors go to standard error only.\n"
                           "  TARVIK_SMC_RECORDING=<file> reads a recorded SMC instead of the machine.");
 }
 
 int SensorsCommand::execute(const QStringList& arguments, Services& services, QTextStream& out, QTextStream& err) {
+    if (arguments.contains(QStringLiteral("--watch"))) {
+        return watchSensors(arguments, services, out, err);
+    }
     const auto flags = acceptFlags(name(), arguments, {"--json"}, err);
     if (!flags) {
         return 2;

@@ -1,5 +1,7 @@
 #include "history/SensorProbe.h"
 
+#include "history/DriverKeyRead.h"
+
 #include "smc/FourCharCode.h"
 #include "smc/SMCKit.h"
 #include "smc/SMCParamStruct.h"

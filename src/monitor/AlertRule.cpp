@@ -1,5 +1,6 @@
 #include "monitor/AlertRule.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -77,13 +78,29 @@ bool AlertRule::clears(double value) const {
     return direction == Direction::above ? value < threshold - band : value > threshold + band;
 }
 
+QString alertSummary(const AlertEvent& event) {
+    const QString value = channelValueText(channelKindOf(event.rule.channel), event.value);
+    if (!event.raised) {
+        return QCoreApplication::translate("Monitor", "%1 已恢复：%2").arg(event.rule.channel, value);
+    }
+    return (event.rule.direction == AlertRule::Direction::above ? QCoreApplication::translate("Monitor", "%1 过高：%2")
+                                                                : QCoreApplication::translate("Monitor", "%1 过低：%2"))
+        .arg(event.rule.channel, value);
+}
+
+QString alertBody(const AlertEvent& event) {
+    return QCoreApplication::translate("Monitor", "阈值 %1")
+        .arg(channelValueText(channelKindOf(event.rule.channel), event.rule.threshold));
+}
+
 AlertWatch::AlertWatch(std::vector<AlertRule> rules) {
     setRules(std::move(rules));
 }
 
-void AlertWatch::setRules(std::vector<AlertRule> rules) {
+void AlertWatch::setRules(std::vector<AlertRule> rules, std::vector<bool> raised) {
     m_rules = std::move(rules);
-    m_raised.assign(m_rules.size(), false);
+    m_raised = std::move(raised);
+    m_raised.resize(m_rules.size(), false);
 }
 
 std::vector<AlertEvent> AlertWatch::feed(const MonitorSample& sample) {

@@ -48,12 +48,18 @@ struct AlertEvent {
     bool raised = true; // false when the alert cleared
 };
 
+// The desktop notification of an event: "CPU_0_DIE 过高：91℃" and "阈值 90℃" (translated), or
+// "… 已恢复：…" when it cleared.
+QString alertSummary(const AlertEvent& event);
+QString alertBody(const AlertEvent& event);
+
 // Follows the rules over samples: one raised event when a channel crosses its threshold, one
 // cleared event when it is back past the band. A sample without the channel leaves its state.
 class AlertWatch final {
 public:
     explicit AlertWatch(std::vector<AlertRule> rules = {});
-    void setRules(std::vector<AlertRule> rules);
+    // New rules, none raised; or with the raised state of each given.
+    void setRules(std::vector<AlertRule> rules, std::vector<bool> raised = {});
     const std::vector<AlertRule>& rules() const { return m_rules; }
     std::vector<AlertEvent> feed(const MonitorSample& sample);
     bool isRaised(size_t rule) const { return m_raised.at(rule); }

@@ -18,6 +18,10 @@ enum class ChannelKind {
 // The kind's name in exports and rules ("temperature", "fan", "use").
 QString channelKindName(ChannelKind kind);
 
+// A value with its unit as the interface shows it: "51℃", "1800 RPM" (the fan unit translated),
+// "12%" for a use fraction.
+QString channelValueText(ChannelKind kind, double value);
+
 // The use channels, named as they are in every export.
 inline constexpr const char* kProcessorUseChannel = "cpu";
 inline constexpr const char* kMemoryUseChannel = "memory";

@@ -1,5 +1,7 @@
 #include "monitor/SampleRing.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -20,6 +22,18 @@ QString channelKindName(ChannelKind kind) {
         return QStringLiteral("fan");
     case ChannelKind::use:
         return QStringLiteral("use");
+    }
+    return {};
+}
+
+QString channelValueText(ChannelKind kind, double value) {
+    switch (kind) {
+    case ChannelKind::temperature:
+        return QString::number(value, 'f', value == std::round(value) ? 0 : 1) + QStringLiteral("℃");
+    case ChannelKind::fan:
+        return QString::number(qint64(std::llround(value))) + QCoreApplication::translate("State", " 转/分");
+    case ChannelKind::use:
+        return QString::number(value * 100, 'f', 0) + u'%';
     }
     return {};
 }

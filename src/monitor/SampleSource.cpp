@@ -1,6 +1,6 @@
 #include "monitor/SampleSource.h"
 
-#include "history/SensorProbe.h"
+#include "history/DriverKeyRead.h"
 #include "smc/SMCKit.h"
 #include "usage/MyCpuUsage.h"
 #include "usage/UsageFigures.h"

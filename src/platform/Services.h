@@ -17,6 +17,7 @@
 namespace tarvik {
 
 class RunWatcher;
+class SensorMonitor;
 class UserDefaults;
 
 // The data sources the pages and the CLI work from, gathered in one place so that tests can fill
@@ -40,6 +41,9 @@ struct Services {
     // refuses runs in poor conditions. The application and the CLI set it; without it runs are
     // not recorded (tests that do not look at the history).
     std::function<std::shared_ptr<RunWatcher>(bool strict)> runWatcher;
+    // The window's one sensor recorder with its alerts (not owned); none in the CLI, which samples
+    // only while a command asks, and in tests that do not need it.
+    SensorMonitor* monitor = nullptr;
 };
 
 // Services of the running platform, reading below `root`, with the standard defaults store and

@@ -1,5 +1,7 @@
 #include "state/ui/SystemStateViewController.h"
 
+#include "monitor/ui/HistoryView.h"
+
 #include "smc/FanTool.h"
 #include "state/StateLines.h"
 #include "state/TemperatureTableModel.h"
@@ -90,10 +92,17 @@ void SystemStateViewController::viewDidLoad() {
                                     QCoreApplication::translate("State", " 转/分"), &smcTableView),
                       1);
     smcScrollView = column->itemAt(column->count() - 1)->widget();
+    if (m_services.monitor != nullptr) {
+        historyView = new HistoryView(*m_services.monitor, this);
+        column->addWidget(historyView, 1);
+    }
 
-    // The overview first; the tables wait behind their tabs.
+    // The overview first; the tables and the history wait behind their tabs.
     for (QWidget* area : {cpuScrollView, gpuScrollView, hddScrollView, memScrollView, smcScrollView}) {
         area->hide();
+    }
+    if (historyView != nullptr) {
+        historyView->hide();
     }
     scrollView->show();
 
@@ -158,6 +167,17 @@ QWidget* SystemStateViewController::makeTabBar() {
         button->setFocusPolicy(Qt::NoFocus);
         row->addWidget(button);
         *field = button;
+    }
+    if (m_services.monitor != nullptr) {
+        historyStateBtn = new QPushButton(QCoreApplication::translate("State", "历史"), m_tabBar);
+        historyStateBtn->setObjectName(QStringLiteral("historyStateBtn"));
+        historyStateBtn->setFlat(true);
+        historyStateBtn->setFont(systemFont(14));
+        historyStateBtn->setFixedSize(kTabWidth, kTabBarHeight - 14);
+        historyStateBtn->setCursor(Qt::PointingHandCursor);
+        historyStateBtn->setFocusPolicy(Qt::NoFocus);
+        row->addWidget(historyStateBtn);
+        connect(historyStateBtn, &QPushButton::clicked, this, &SystemStateViewController::historyStateBtnClick);
     }
     row->addStretch(1);
     connect(allStateBtn, &QPushButton::clicked, this, &SystemStateViewController::allStateBtnClick);
@@ -325,8 +345,10 @@ QPoint SystemStateViewController::linePositionUnder(const QPushButton* button) c
 
 void SystemStateViewController::selectTab(QPushButton* button, QWidget* area) {
     for (QWidget* candidate : {static_cast<QWidget*>(scrollView), cpuScrollView, gpuScrollView, hddScrollView,
-                               memScrollView, smcScrollView}) {
-        candidate->setVisible(candidate == area);
+                               memScrollView, smcScrollView, static_cast<QWidget*>(historyView)}) {
+        if (candidate != nullptr) {
+            candidate->setVisible(candidate == area);
+        }
     }
     m_selectedButton = button;
     tintTabs();
@@ -337,8 +359,11 @@ void SystemStateViewController::selectTab(QPushButton* button, QWidget* area) {
 }
 
 void SystemStateViewController::tintTabs() {
-    for (QPushButton* button : {allStateBtn, cpuStateBtn, gpuStateBtn, hddStateBtn, memStateBtn, smcStateBtn}) {
-        tint(button, standardTextColor());
+    for (QPushButton* button :
+         {allStateBtn, cpuStateBtn, gpuStateBtn, hddStateBtn, memStateBtn, smcStateBtn, historyStateBtn}) {
+        if (button != nullptr) {
+            tint(button, standardTextColor());
+        }
     }
     tint(m_selectedButton, selectionColor());
 }
@@ -353,6 +378,12 @@ void SystemStateViewController::cpuStateBtnClick() {
 
 void SystemStateViewController::gpuStateBtnClick() {
     selectTab(gpuStateBtn, gpuScrollView);
+}
+
+void SystemStateViewController::historyStateBtnClick() {
+    if (historyStateBtn != nullptr) {
+        selectTab(historyStateBtn, historyView);
+    }
 }
 
 void SystemStateViewController::hddStateBtnClick() {

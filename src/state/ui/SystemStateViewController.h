@@ -13,6 +13,7 @@ class QTableView;
 
 namespace tarvik {
 
+class HistoryView;
 class MyCpuUsage;
 class SystemStateInfoView;
 class SystemStateSmcView;
@@ -50,6 +51,8 @@ public:
     void hddStateBtnClick();
     void memStateBtnClick();
     void smcStateBtnClick();
+    // The history tab, there when the window has a sensor monitor.
+    void historyStateBtnClick();
 
     // The five tables: each view shows a TemperatureTableModel over its group of the model's
     // statistics, rows 42 points high, columns "名称" (icon and name) to "中间值" (the middle), values
@@ -78,6 +81,7 @@ public:
     QPushButton* hddStateBtn = nullptr;
     QPushButton* memStateBtn = nullptr;
     QPushButton* smcStateBtn = nullptr;
+    QPushButton* historyStateBtn = nullptr;
     // The detail tables, each in an area of its own.
     QWidget* cpuScrollView = nullptr;
     QTableView* cpuTableView = nullptr;
@@ -89,6 +93,8 @@ public:
     QTableView* memTableView = nullptr;
     QWidget* smcScrollView = nullptr;
     QTableView* smcTableView = nullptr;
+    // The charts of the recorded history (with a monitor only).
+    HistoryView* historyView = nullptr;
     // The bar under the selected tab.
     QWidget* lineView = nullptr;
     // The repeating tick.

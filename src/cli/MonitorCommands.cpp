@@ -1,0 +1,444 @@
+#include "cli/MonitorCommands.h"
+
+#include "cli/Interrupt.h"
+#include "monitor/AlertRule.h"
+#include "monitor/MetricsServer.h"
+#include "monitor/MetricsText.h"
+#include "monitor/Recorder.h"
+#include "monitor/SampleExport.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QEventLoop>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QTimer>
+
+#include <unistd.h>
+
+#include <cmath>
+
+namespace tarvik::cli {
+
+namespace {
+
+constexpr int kUsageError = 2;
+constexpr int kFailure = 1;
+constexpr int kInterrupted = 130;
+constexpr double kShortestIntervalSeconds = 0.05;
+constexpr double kLongestIntervalSeconds = 3600;
+// How long the monitor waits, when it stops, for --exec commands still running.
+constexpr int kExecDrainMilliseconds = 10000;
+
+// Parses the command's options, reporting a mistake on `err` as the program does.
+bool parseOptions(QCommandLineParser& parser, const QString& command, const QStringList& arguments, QTextStream& err) {
+    if (parser.parse(QStringList{QStringLiteral("tarvik-cli ") + command} + arguments)) {
+        if (parser.positionalArguments().isEmpty()) {
+            return true;
+        }
+        err << "tarvik-cli " << command << ": unexpected argument '" << parser.positionalArguments().first() << "'\n";
+        return false;
+    }
+    err << "tarvik-cli " << command << ": " << parser.errorText() << '\n';
+    return false;
+}
+
+std::optional<std::chrono::milliseconds> intervalOption(const QCommandLineParser& parser,
+                                                        const QCommandLineOption& option, const QString& command,
+                                                        QTextStream& err) {
+    if (!parser.isSet(option)) {
+        return std::chrono::seconds(2);
+    }
+    bool ok = false;
+    const double seconds = parser.value(option).toDouble(&ok);
+    if (!ok || !(seconds >= kShortestIntervalSeconds && seconds <= kLongestIntervalSeconds)) {
+        err << "tarvik-cli " << command << ": --interval takes seconds from " << kShortestIntervalSeconds << " to "
+            << kLongestIntervalSeconds << '\n';
+        return std::nullopt;
+    }
+    return std::chrono::milliseconds(qint64(std::llround(seconds * 1000)));
+}
+
+// --count: 0 (the default) for no limit.
+std::optional<int> countOption(const QCommandLineParser& parser, const QCommandLineOption& option,
+                               const QString& command, QTextStream& err) {
+    if (!parser.isSet(option)) {
+        return 0;
+    }
+    bool ok = false;
+    const int count = parser.value(option).toInt(&ok);
+    if (!ok || count < 1) {
+        err << "tarvik-cli " << command << ": --count takes a whole number of samples, 1 or more\n";
+        return std::nullopt;
+    }
+    return count;
+}
+
+QString sampleLine(const MonitorSample& sample) {
+    QStringList parts{QDateTime::fromMSecsSinceEpoch(sample.timeMs).toString(QStringLiteral("HH:mm:ss"))};
+    for (const ChannelValue& entry : sample.values) {
+        parts.append(entry.channel.name + u' ' + channelValueText(entry.channel.kind, entry.value));
+    }
+    return parts.join(QStringLiteral("  "));
+}
+
+// Samples through the platform's sources until `count` samples were taken (0: no limit) or a
+// signal came; `each` gets every sample. Gives the exit status: 0, or 130 after Ctrl-C.
+int sampleUntilDone(Recorder& recorder, int count, const std::function<void(const MonitorSample&)>& each) {
+    QEventLoop loop;
+    int taken = 0;
+    int status = 0;
+    InterruptGuard guard([&loop, &status](int signal) {
+        status = signal == SIGINT ? kInterrupted : 0;
+        loop.quit();
+    });
+    QObject::connect(&recorder, &Recorder::sampled, &loop, [&](const MonitorSample& sample) {
+        each(sample);
+        if (count > 0 && ++taken >= count) {
+            loop.quit();
+        }
+    });
+    recorder.start();
+    // The first sample at once; the timer takes the rest.
+    QMetaObject::invokeMethod(&recorder, [&recorder] { recorder.sampleNow(); }, Qt::QueuedConnection);
+    loop.exec();
+    recorder.stop();
+    return status;
+}
+
+std::shared_ptr<HistoryDatabase> openMonitorHistory(const QString& command, QTextStream& err) {
+    QString error;
+    std::shared_ptr<HistoryDatabase> database = HistoryDatabase::open(HistoryDatabase::defaultPath(), &error);
+    if (!database || !MonitorStore::prepare(*database, &error)) {
+        err << "tarvik-cli " << command << ": cannot open the sensor history: " << error << '\n';
+        return nullptr;
+    }
+    return database;
+}
+
+// Parses "90s", "10m", "1h", "24h", "7d" (a bare number is seconds).
+std::optional<qint64> windowMilliseconds(const QString& text) {
+    static const QRegularExpression pattern(QStringLiteral("^(\\d{1,7})([smhd]?)$"));
+    const auto match = pattern.match(text.trimmed());
+    if (!match.hasMatch()) {
+        return std::nullopt;
+    }
+    const qint64 amount = match.captured(1).toLongLong();
+    const QString unit = match.captured(2);
+    const qint64 scale = unit == u"d" ? 86'400'000 : unit == u"h" ? 3'600'000 : unit == u"m" ? 60'000 : 1000;
+    return amount > 0 ? std::optional<qint64>(amount * scale) : std::nullopt;
+}
+
+std::optional<qint64> timeOption(const QString& text) {
+    QDateTime time = QDateTime::fromString(text.trimmed(), Qt::ISODateWithMs);
+    if (!time.isValid()) {
+        time = QDateTime::fromString(text.trimmed(), Qt::ISODate);
+    }
+    return time.isValid() ? std::optional<qint64>(time.toMSecsSinceEpoch()) : std::nullopt;
+}
+
+} // namespace
+
+int watchSensors(const QStringList& arguments, Services& services, QTextStream& out, QTextStream& err) {
+    const QString command = QStringLiteral("sensors");
+    QCommandLineParser parser;
+    const QCommandLineOption watch(QStringLiteral("watch"));
+    const QCommandLineOption json(QStringLiteral("json"));
+    const QCommandLineOption interval(QStringLiteral("interval"), QString(), QStringLiteral("seconds"));
+    const QCommandLineOption count(QStringLiteral("count"), QString(), QStringLiteral("samples"));
+    parser.addOptions({watch, json, interval, count});
+    if (!parseOptions(parser, command, arguments, err)) {
+        return kUsageError;
+    }
+    const auto period = intervalOption(parser, interval, command, err);
+    const auto samples = countOption(parser, count, command, err);
+    if (!period || !samples) {
+        return kUsageError;
+    }
+    RecorderOptions options;
+    options.interval = *period;
+    // Watching keeps no history: a few samples in memory, nothing in the database.
+    options.memorySpan = *period * 2;
+    auto source = std::make_unique<PlatformSampleSource>(services);
+    if (const auto problem = source->smcProblem()) {
+        err << "tarvik-cli sensors: cannot open the SMC (" << problem->description()
+            << "); the lines carry the use figures only\n";
+    }
+    Recorder recorder(std::move(source), options);
+    const bool asJson = parser.isSet(json);
+    return sampleUntilDone(recorder, *samples, [&](const MonitorSample& sample) {
+        if (asJson) {
+            out << sampleJsonLine(sample);
+        } else {
+            out << sampleLine(sample) << '\n';
+        }
+        out.flush();
+    });
+}
+
+QString MonitorCommand::summary() const {
+    return QStringLiteral("records the sensors, raises alerts and serves /metrics");
+}
+
+QString MonitorCommand::usage() const {
+    return QStringLiteral(
+        "Usage: tarvik-cli monitor [--interval S] [--alert RULE]... [--exec CMD] [--listen ADDR]\n"
+        "                          [--count N] [--json] [--no-record]\n"
+        "  Samples the sensors, fans and processor, memory and disk use every S seconds (2 by\n"
+        "  default) and keeps them in the local sensor history (7 days) unless --no-record.\n"
+        "  --alert NAME>VALUE or NAME<VALUE (repeatable): alert when the channel crosses the value;\n"
+        "        it clears once back past a band (3 degrees, 100 rpm, 0.05 of use). Without --alert\n"
+        "        every temperature sensor alerts above 90 degrees. Names as in 'sensors --watch'.\n"
+        "  --exec CMD: run CMD with /bin/sh for each alert and each clearing, with\n"
+        "        TARVIK_ALERT_SENSOR, TARVIK_ALERT_VALUE, TARVIK_ALERT_THRESHOLD, TARVIK_ALERT_RULE\n"
+        "        and TARVIK_ALERT_STATE (raised or cleared) in its environment.\n"
+        "  --listen ADDR: serve the latest readings at http://ADDR/metrics in Prometheus' text\n"
+        "        format; ADDR is 127.0.0.1:PORT, [::1]:PORT or a bare PORT (loopback).\n"
+        "  --count N: stop after N samples. --json: each alert as one JSON line.\n"
+        "  Runs until Ctrl-C (exit status 130) or SIGTERM (0).");
+}
+
+int MonitorCommand::execute(const QStringList& arguments, Services& services, QTextStream& out, QTextStream& err) {
+    const QString command = name();
+    QCommandLineParser parser;
+    const QCommandLineOption interval(QStringLiteral("interval"), QString(), QStringLiteral("seconds"));
+    const QCommandLineOption alert(QStringLiteral("alert"), QString(), QStringLiteral("rule"));
+    const QCommandLineOption exec(QStringLiteral("exec"), QString(), QStringLiteral("command"));
+    const QCommandLineOption listen(QStringLiteral("listen"), QString(), QStringLiteral("address"));
+    const QCommandLineOption count(QStringLiteral("count"), QString(), QStringLiteral("samples"));
+    const QCommandLineOption json(QStringLiteral("json"));
+    const QCommandLineOption noRecord(QStringLiteral("no-record"));
+    parser.addOptions({interval, alert, exec, listen, count, json, noRecord});
+    if (!parseOptions(parser, command, arguments, err)) {
+        return kUsageError;
+    }
+    const auto period = intervalOption(parser, interval, command, err);
+    const auto samples = countOption(parser, count, command, err);
+    if (!period || !samples) {
+        return kUsageError;
+    }
+    std::vector<AlertRule> rules;
+    for (const QString& text : parser.values(alert)) {
+        QString error;
+        const auto rule = AlertRule::parse(text, &error);
+        if (!rule) {
+            err << "tarvik-cli monitor: --alert " << error << '\n';
+            return kUsageError;
+        }
+        rules.push_back(*rule);
+    }
+    const bool defaultRules = rules.empty();
+    std::optional<ListenAddress> where;
+    if (parser.isSet(listen)) {
+        where = ListenAddress::parse(parser.value(listen));
+        if (!where) {
+            err << "tarvik-cli monitor: --listen takes 127.0.0.1:PORT, [::1]:PORT or PORT, not '"
+                << parser.value(listen) << "'\n";
+            return kUsageError;
+        }
+    }
+
+    std::shared_ptr<HistoryDatabase> database;
+    if (!parser.isSet(noRecord)) {
+        database = openMonitorHistory(command, err);
+        if (!database) {
+            return kFailure;
+        }
+    }
+    RecorderOptions options;
+    options.interval = *period;
+    auto source = std::make_unique<PlatformSampleSource>(services);
+    if (const auto problem = source->smcProblem()) {
+        err << "tarvik-cli monitor: cannot open the SMC (" << problem->description()
+            << "); only the use figures are watched\n";
+    }
+    Recorder recorder(std::move(source), options, database);
+
+    std::unique_ptr<MetricsServer> server;
+    if (where) {
+        server = std::make_unique<MetricsServer>([&recorder] { return metricsText(recorder.memory().latest()); });
+        QString error;
+        if (!server->listen(*where, &error)) {
+            err << "tarvik-cli monitor: cannot listen on " << parser.value(listen) << ": " << error << '\n';
+            return kFailure;
+        }
+        const QString host = where->address.protocol() == QAbstractSocket::IPv6Protocol
+                                 ? u'[' + where->address.toString() + u']'
+                                 : where->address.toString();
+        err << "tarvik-cli monitor: metrics at http://" << host << ':' << server->port() << "/metrics\n";
+        err.flush();
+    }
+
+    AlertWatch watch(rules);
+    const QString execCommand = parser.value(exec);
+    const bool asJson = parser.isSet(json);
+    int running = 0;
+    const auto runExec = [&](const AlertEvent& event) {
+        auto* process = new QProcess(&recorder);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TARVIK_ALERT_SENSOR"), event.rule.channel);
+        environment.insert(QStringLiteral("TARVIK_ALERT_VALUE"), QString::number(event.value));
+        environment.insert(QStringLiteral("TARVIK_ALERT_THRESHOLD"), QString::number(event.rule.threshold));
+        environment.insert(QStringLiteral("TARVIK_ALERT_RULE"), event.rule.text());
+        environment.insert(QStringLiteral("TARVIK_ALERT_STATE"),
+                           event.raised ? QStringLiteral("raised") : QStringLiteral("cleared"));
+        process->setProcessEnvironment(environment);
+        process->setProcessChannelMode(QProcess::ForwardedChannels);
+        process->setInputChannelMode(QProcess::ForwardedInputChannel);
+        // Whatever the command prints goes to standard error: standard output carries the alerts.
+        process->setChildProcessModifier([] { ::dup2(STDERR_FILENO, STDOUT_FILENO); });
+        ++running;
+        QObject::connect(process, &QProcess::finished, process, [&running, &err, process](int code, QProcess::ExitStatus) {
+            --running;
+            if (code != 0) {
+                err << "tarvik-cli monitor: --exec ended with status " << code << '\n';
+                err.flush();
+            }
+            process->deleteLater();
+        });
+        QObject::connect(process, &QProcess::errorOccurred, process, [&running, &err, process](QProcess::ProcessError e) {
+            if (e == QProcess::FailedToStart) {
+                --running;
+                err << "tarvik-cli monitor: --exec could not start: " << process->errorString() << '\n';
+                err.flush();
+                process->deleteLater();
+            }
+        });
+        process->start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), execCommand});
+    };
+
+    const int status = sampleUntilDone(recorder, *samples, [&](const MonitorSample& sample) {
+        if (defaultRules) {
+            // The default rules follow the sensors as they appear.
+            std::vector<AlertRule> wanted;
+            for (const Channel& channel : recorder.memory().channels()) {
+                if (const auto rule = defaultRule(channel)) {
+                    wanted.push_back(*rule);
+                }
+            }
+            if (wanted.size() != watch.rules().size()) {
+                watch.setRules(wanted);
+            }
+        }
+        for (const AlertEvent& event : watch.feed(sample)) {
+            const ChannelKind kind = channelKindOf(event.rule.channel);
+            if (asJson) {
+                out << QJsonDocument(QJsonObject{{QStringLiteral("time"), sampleTimeText(event.timeMs)},
+                                                 {QStringLiteral("state"), event.raised ? QStringLiteral("raised")
+                                                                                        : QStringLiteral("cleared")},
+                                                 {QStringLiteral("sensor"), event.rule.channel},
+                                                 {QStringLiteral("value"), event.value},
+                                                 {QStringLiteral("threshold"), event.rule.threshold},
+                                                 {QStringLiteral("rule"), event.rule.text()}})
+                           .toJson(QJsonDocument::Compact)
+                    << '\n';
+            } else {
+                const QString time = QDateTime::fromMSecsSinceEpoch(event.timeMs).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+                const QString line = event.raised ? QCoreApplication::translate("Monitor", "%1  警报：%2 为 %3，超过阈值 %4")
+                                                  : QCoreApplication::translate("Monitor", "%1  恢复：%2 为 %3，阈值 %4");
+                out << line.arg(time, event.rule.channel, channelValueText(kind, event.value),
+                                channelValueText(kind, event.rule.threshold))
+                    << '\n';
+            }
+            out.flush();
+            if (!execCommand.isEmpty()) {
+                runExec(event);
+            }
+        }
+    });
+    // Commands still running get a moment to finish, so none is cut off by the exit.
+    if (running > 0) {
+        QEventLoop drain;
+        QTimer::singleShot(kExecDrainMilliseconds, &drain, &QEventLoop::quit);
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &drain, [&] {
+            if (running <= 0) {
+                drain.quit();
+            }
+        });
+        poll.start(20);
+        drain.exec();
+    }
+    return status;
+}
+
+QString ExportCommand::summary() const {
+    return QStringLiteral("the recorded sensor history of a window as CSV or NDJSON");
+}
+
+QString ExportCommand::usage() const {
+    return QStringLiteral(
+        "Usage: tarvik-cli export (--window SPAN | --from TIME [--to TIME]) [--format csv|ndjson]\n"
+        "                         [--output FILE]\n"
+        "  Writes the samples the application or 'tarvik-cli monitor' recorded.\n"
+        "  --window SPAN: the last SPAN, as 90s, 10m, 1h, 24h or 7d.\n"
+        "  --from/--to TIME: ISO 8601 times (2026-12-13T10:00:00Z); --to defaults to now.\n"
+        "  --format: csv (the default: a time column, then one column per channel) or ndjson (one\n"
+        "        JSON object per sample, the layout of docs/monitor-json.md).\n"
+        "  --output FILE: write to FILE (replaced whole) instead of standard output.");
+}
+
+int ExportCommand::execute(const QStringList& arguments, Services&, QTextStream& out, QTextStream& err) {
+    const QString command = name();
+    QCommandLineParser parser;
+    const QCommandLineOption window(QStringLiteral("window"), QString(), QStringLiteral("span"));
+    const QCommandLineOption from(QStringLiteral("from"), QString(), QStringLiteral("time"));
+    const QCommandLineOption to(QStringLiteral("to"), QString(), QStringLiteral("time"));
+    const QCommandLineOption format(QStringLiteral("format"), QString(), QStringLiteral("format"));
+    const QCommandLineOption output(QStringLiteral("output"), QString(), QStringLiteral("file"));
+    parser.addOptions({window, from, to, format, output});
+    if (!parseOptions(parser, command, arguments, err)) {
+        return kUsageError;
+    }
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    qint64 start = 0;
+    qint64 end = now;
+    if (parser.isSet(window) == parser.isSet(from)) {
+        err << "tarvik-cli export: give either --window or --from\n";
+        return kUsageError;
+    }
+    if (parser.isSet(window)) {
+        const auto span = windowMilliseconds(parser.value(window));
+        if (!span || parser.isSet(to)) {
+            err << "tarvik-cli export: --window takes a span such as 10m, 1h, 24h or 7d (and no --to)\n";
+            return kUsageError;
+        }
+        start = now - *span;
+    } else {
+        const auto first = timeOption(parser.value(from));
+        const auto last = parser.isSet(to) ? timeOption(parser.value(to)) : std::optional<qint64>(now);
+        if (!first || !last || *first > *last) {
+            err << "tarvik-cli export: --from and --to take ISO 8601 times, --from before --to\n";
+            return kUsageError;
+        }
+        start = *first;
+        end = *last;
+    }
+    const auto chosen = exportFormatFromName(parser.isSet(format) ? parser.value(format) : QStringLiteral("csv"));
+    if (!chosen) {
+        err << "tarvik-cli export: --format takes csv or ndjson\n";
+        return kUsageError;
+    }
+    const auto database = openMonitorHistory(command, err);
+    if (!database) {
+        return kFailure;
+    }
+    const QByteArray text = exportSamples(MonitorStore(*database).samples(start, end), *chosen);
+    if (!parser.isSet(output) || parser.value(output) == u"-") {
+        out.flush();
+        out << text;
+        return 0;
+    }
+    QSaveFile file(parser.value(output));
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+        err << "tarvik-cli export: cannot write " << parser.value(output) << ": " << file.errorString() << '\n';
+        return kFailure;
+    }
+    return 0;
+}
+
+} // namespace tarvik::cli

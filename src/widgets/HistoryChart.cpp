@@ -1,0 +1,170 @@
+#include "widgets/HistoryChart.h"
+
+#include "widgets/Colors.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace tarvik {
+
+namespace {
+
+constexpr int kMargin = 8;
+constexpr int kAxisWidth = 64;
+constexpr int kLegendHeight = 22;
+constexpr int kTimeHeight = 18;
+
+const DynamicColor& gridColor() {
+    static const DynamicColor color(QStringLiteral("ChartGrid"), 226, 60, 62);
+    return color;
+}
+
+const DynamicColor& axisTextColor() {
+    static const DynamicColor color(QStringLiteral("ChartAxisText"), 120, 160, 165);
+    return color;
+}
+
+// More points than the chart has pixels only cost painting: past this many, neighbouring samples
+// are averaged into buckets (a bucket without any value stays a gap).
+constexpr size_t kMostPoints = 1200;
+
+std::vector<SampleRing::Point> thinned(std::vector<SampleRing::Point> points) {
+    if (points.size() <= kMostPoints) {
+        return points;
+    }
+    const size_t perBucket = (points.size() + kMostPoints - 1) / kMostPoints;
+    std::vector<SampleRing::Point> buckets;
+    for (size_t start = 0; start < points.size(); start += perBucket) {
+        const size_t end = std::min(points.size(), start + perBucket);
+        double sum = 0;
+        int count = 0;
+        for (size_t i = start; i < end; ++i) {
+            if (points[i].value) {
+                sum += *points[i].value;
+                ++count;
+            }
+        }
+        buckets.push_back({points[(start + end - 1) / 2].timeMs, count > 0 ? std::optional<double>(sum / count) : std::nullopt});
+    }
+    return buckets;
+}
+
+} // namespace
+
+HistoryChart::HistoryChart(QWidget* parent)
+    : QWidget(parent) {
+    setMinimumHeight(150);
+    connect(&AppearanceWatcher::instance(), &AppearanceWatcher::paletteChanged, this, qOverload<>(&QWidget::update));
+}
+
+QSize HistoryChart::sizeHint() const {
+    return {520, 170};
+}
+
+void HistoryChart::setSeries(const QString& title, std::vector<SampleRing::Point> points, qint64 fromMs, qint64 toMs,
+                             qint64 intervalMs, const WindowStats& stats, std::function<QString(double)> format) {
+    m_title = title;
+    const size_t taken = points.size();
+    m_points = thinned(std::move(points));
+    m_fromMs = fromMs;
+    m_toMs = std::max(toMs, fromMs + 1);
+    // Thinned points stand further apart: a gap is still three of their own intervals.
+    m_intervalMs = std::max<qint64>(intervalMs, 1) * qint64((taken + m_points.size() - 1) / std::max<size_t>(m_points.size(), 1));
+    m_stats = stats;
+    m_format = std::move(format);
+    update();
+}
+
+QString HistoryChart::legendText() const {
+    if (!m_stats.average || !m_format) {
+        return m_title + QStringLiteral("  --");
+    }
+    return QCoreApplication::translate("Monitor", "%1  最低 %2  平均 %3  最高 %4")
+        .arg(m_title, m_format(*m_stats.minimum), m_format(*m_stats.average), m_format(*m_stats.maximum));
+}
+
+void HistoryChart::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor text = colors::pageText().resolve();
+    const QColor axisText = axisTextColor().resolve();
+    const QColor grid = gridColor().resolve();
+    const QColor line = colors::highlight();
+
+    painter.setPen(text);
+    painter.drawText(QRect(kMargin, 0, width() - 2 * kMargin, kLegendHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                     legendText());
+
+    const QRectF plot(kMargin + kAxisWidth, kLegendHeight + 4, width() - 2 * kMargin - kAxisWidth,
+                      height() - kLegendHeight - kTimeHeight - 8);
+    if (plot.width() < 10 || plot.height() < 10) {
+        return;
+    }
+    painter.setPen(QPen(grid, 1));
+    painter.drawRect(plot);
+
+    // The value range: the window's extremes with a little room, never flat.
+    double low = m_stats.minimum.value_or(0);
+    double high = m_stats.maximum.value_or(1);
+    const double room = std::max((high - low) * 0.1, std::abs(high) * 0.02 + 0.5);
+    low -= room;
+    high += room;
+    for (int i = 1; i < 4; ++i) {
+        const qreal y = plot.top() + plot.height() * i / 4;
+        painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+    }
+    painter.setPen(axisText);
+    if (m_stats.average && m_format) {
+        painter.drawText(QRectF(kMargin, plot.top() - 2, kAxisWidth - 6, 16), Qt::AlignRight | Qt::AlignTop,
+                         m_format(high));
+        painter.drawText(QRectF(kMargin, plot.bottom() - 14, kAxisWidth - 6, 16), Qt::AlignRight | Qt::AlignBottom,
+                         m_format(low));
+    }
+    const QString timeFormat = m_toMs - m_fromMs > 6 * 3600 * 1000 ? QStringLiteral("MM-dd HH:mm") : QStringLiteral("HH:mm");
+    const QRectF timeRow(plot.left(), plot.bottom() + 2, plot.width(), kTimeHeight);
+    painter.drawText(timeRow, Qt::AlignLeft | Qt::AlignVCenter,
+                     QDateTime::fromMSecsSinceEpoch(m_fromMs).toString(timeFormat));
+    painter.drawText(timeRow, Qt::AlignRight | Qt::AlignVCenter,
+                     QDateTime::fromMSecsSinceEpoch(m_toMs).toString(timeFormat));
+    if (!m_stats.average) {
+        painter.drawText(plot, Qt::AlignCenter, QStringLiteral("--"));
+        return;
+    }
+
+    const auto xOf = [&](qint64 time) {
+        return plot.left() + plot.width() * double(time - m_fromMs) / double(m_toMs - m_fromMs);
+    };
+    const auto yOf = [&](double value) { return plot.bottom() - plot.height() * (value - low) / (high - low); };
+    QPainterPath path;
+    bool drawing = false;
+    qint64 previousTime = 0;
+    for (const SampleRing::Point& point : m_points) {
+        const bool gap = !point.value || (drawing && point.timeMs - previousTime > 3 * m_intervalMs);
+        if (gap) {
+            drawing = false;
+        }
+        if (point.value) {
+            const QPointF at(xOf(point.timeMs), yOf(*point.value));
+            if (drawing) {
+                path.lineTo(at);
+            } else {
+                path.moveTo(at);
+                // A lone sample between gaps still shows, as a dot.
+                path.addEllipse(at, 0.8, 0.8);
+                path.moveTo(at);
+                drawing = true;
+            }
+            previousTime = point.timeMs;
+        }
+    }
+    painter.setClipRect(plot.adjusted(-1, -1, 1, 1));
+    painter.setPen(QPen(line, 1.5));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(path);
+}
+
+} // namespace tarvik
