@@ -27,9 +27,12 @@ if [ -z "${TARVIK_SYSROOT:-}" ]; then
     python3 scripts/screenshots/fixture_sysroot.py "$TARVIK_SYSROOT"
 fi
 export TARVIK_SYSROOT
-# The defaults store of a screenshot run is its own, never the user's.
+# The defaults store and the sensor history of a screenshot run are its own, never the user's.
 XDG_CONFIG_HOME="$(mktemp -d)"
 export XDG_CONFIG_HOME
+fresh_data() { XDG_DATA_HOME="$(mktemp -d)"; export XDG_DATA_HOME; }
+# The history charts show a recorded day of the fixture laptop (tests/fixtures/monitor/day.csv).
+history=(--history tests/fixtures/monitor/day.csv)
 
 run() {
     if [ "${SCREENSHOT_XVFB:-0}" = 1 ]; then
@@ -38,8 +41,8 @@ run() {
         QT_QPA_PLATFORM=offscreen ./build/tarvik-screenshots "$@"
     fi
 }
-run --out "$out" 2> "$out/light.log"
-run --dark --out "$out" 2> "$out/dark.log"
+fresh_data; run "${history[@]}" --out "$out" 2> "$out/light.log"
+fresh_data; run "${history[@]}" --dark --out "$out" 2> "$out/dark.log"
 
 # The empty machine: nothing below the system root, no SMC recording (every sensor key absent).
 mkdir -p "$out/empty"
@@ -47,13 +50,13 @@ empty_root="$(mktemp -d)"
 (
     unset TARVIK_SMC_RECORDING
     export TARVIK_SYSROOT="$empty_root"
-    run --out "$out/empty" 2> "$out/empty/light.log"
-    run --dark --out "$out/empty" 2> "$out/empty/dark.log"
+    fresh_data; run --out "$out/empty" 2> "$out/empty/light.log"
+    fresh_data; run --dark --out "$out/empty" 2> "$out/empty/dark.log"
 )
 rmdir "$empty_root"
 # The English translation, light and dark, in OUTDIR/en.
 mkdir -p "$out/en"
-run --lang en --out "$out/en" 2> "$out/en/light.log"
-run --lang en --dark --out "$out/en" 2> "$out/en/dark.log"
+fresh_data; run "${history[@]}" --lang en --out "$out/en" 2> "$out/en/light.log"
+fresh_data; run "${history[@]}" --lang en --dark --out "$out/en" 2> "$out/en/dark.log"
 grep -h "stand-in server" "$out"/light.log "$out"/dark.log | sort | uniq -c || true
 echo "screenshots in $out"

@@ -1,5 +1,7 @@
 #include "monitor/SampleExport.h"
 
+#include "monitor/AlertRule.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QJsonDocument>
@@ -99,6 +101,58 @@ QByteArray samplesCsv(const std::vector<MonitorSample>& samples) {
         text += cells.join(u',').toUtf8() + "\r\n";
     }
     return text;
+}
+
+std::optional<std::vector<MonitorSample>> samplesFromCsv(const QByteArray& text, QString* error) {
+    const auto fail = [error](const QString& why) {
+        if (error != nullptr) {
+            *error = why;
+        }
+        return std::nullopt;
+    };
+    QList<QByteArray> lines = text.split('\n');
+    for (QByteArray& line : lines) {
+        if (line.endsWith('\r')) {
+            line.chop(1);
+        }
+    }
+    while (!lines.isEmpty() && lines.last().isEmpty()) {
+        lines.removeLast();
+    }
+    if (lines.isEmpty() || !lines.first().startsWith("time")) {
+        return fail(QStringLiteral("the first line is not a header starting with \"time\""));
+    }
+    const QList<QByteArray> header = lines.first().split(',');
+    std::vector<Channel> channels;
+    for (qsizetype i = 1; i < header.size(); ++i) {
+        const QString name = QString::fromUtf8(header[i]);
+        channels.push_back(Channel{name, channelKindOf(name)});
+    }
+    std::vector<MonitorSample> samples;
+    for (qsizetype row = 1; row < lines.size(); ++row) {
+        const QList<QByteArray> cells = lines[row].split(',');
+        if (cells.size() != header.size()) {
+            return fail(QStringLiteral("line %1 has %2 cells, the header %3").arg(row + 1).arg(cells.size()).arg(header.size()));
+        }
+        const QDateTime time = QDateTime::fromString(QString::fromUtf8(cells[0]), Qt::ISODateWithMs);
+        if (!time.isValid()) {
+            return fail(QStringLiteral("line %1: '%2' is not a time").arg(row + 1).arg(QString::fromUtf8(cells[0])));
+        }
+        MonitorSample sample{time.toMSecsSinceEpoch(), {}};
+        for (qsizetype i = 1; i < cells.size(); ++i) {
+            if (cells[i].isEmpty()) {
+                continue;
+            }
+            bool ok = false;
+            const double value = cells[i].toDouble(&ok);
+            if (!ok) {
+                return fail(QStringLiteral("line %1: '%2' is not a number").arg(row + 1).arg(QString::fromUtf8(cells[i])));
+            }
+            sample.values.push_back(ChannelValue{channels[size_t(i - 1)], value});
+        }
+        samples.push_back(std::move(sample));
+    }
+    return samples;
 }
 
 QByteArray exportSamples(const std::vector<MonitorSample>& samples, ExportFormat format) {

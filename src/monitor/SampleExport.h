@@ -27,6 +27,11 @@ QByteArray samplesCsv(const std::vector<MonitorSample>& samples);
 QByteArray samplesNdjson(const std::vector<MonitorSample>& samples);
 QByteArray exportSamples(const std::vector<MonitorSample>& samples, ExportFormat format);
 
+// Reads CSV as samplesCsv writes it (a channel's kind from its name, as alert rules tell it).
+// Nothing, with `error` set, when the header is not "time,..." or a row has a bad time, a bad
+// number or a wrong number of cells.
+std::optional<std::vector<MonitorSample>> samplesFromCsv(const QByteArray& text, QString* error = nullptr);
+
 // The time of a sample as the exports write it ("2026-12-13T10:00:02.000Z").
 QString sampleTimeText(qint64 timeMs);
 

@@ -66,17 +66,50 @@ QSize HistoryChart::sizeHint() const {
 }
 
 void HistoryChart::setSeries(const QString& title, std::vector<SampleRing::Point> points, qint64 fromMs, qint64 toMs,
-                             qint64 intervalMs, const WindowStats& stats, std::function<QString(double)> format) {
+                             const WindowStats& stats, std::function<QString(double)> format) {
     m_title = title;
-    const size_t taken = points.size();
     m_points = thinned(std::move(points));
     m_fromMs = fromMs;
     m_toMs = std::max(toMs, fromMs + 1);
-    // Thinned points stand further apart: a gap is still three of their own intervals.
-    m_intervalMs = std::max<qint64>(intervalMs, 1) * qint64((taken + m_points.size() - 1) / std::max<size_t>(m_points.size(), 1));
+    // The median distance of neighbours: the recording interval (or the thinned one), whatever
+    // interval recorded them.
+    std::vector<qint64> distances;
+    for (size_t i = 1; i < m_points.size(); ++i) {
+        distances.push_back(m_points[i].timeMs - m_points[i - 1].timeMs);
+    }
+    if (!distances.empty()) {
+        std::nth_element(distances.begin(), distances.begin() + qsizetype(distances.size() / 2), distances.end());
+        m_spacingMs = std::max<qint64>(distances[distances.size() / 2], 1);
+    }
     m_stats = stats;
     m_format = std::move(format);
     update();
+}
+
+void HistoryChart::forEachDrawn(const std::function<void(const SampleRing::Point&, bool startsRun)>& visit) const {
+    bool drawing = false;
+    qint64 previousTime = 0;
+    for (const SampleRing::Point& point : m_points) {
+        if (!point.value || (drawing && point.timeMs - previousTime > 3 * m_spacingMs)) {
+            drawing = false;
+        }
+        if (point.value) {
+            visit(point, !drawing);
+            drawing = true;
+            previousTime = point.timeMs;
+        }
+    }
+}
+
+std::vector<int> HistoryChart::segments() const {
+    std::vector<int> runs;
+    forEachDrawn([&runs](const SampleRing::Point&, bool startsRun) {
+        if (startsRun) {
+            runs.push_back(0);
+        }
+        ++runs.back();
+    });
+    return runs;
 }
 
 QString HistoryChart::legendText() const {
@@ -140,27 +173,17 @@ void HistoryChart::paintEvent(QPaintEvent*) {
     };
     const auto yOf = [&](double value) { return plot.bottom() - plot.height() * (value - low) / (high - low); };
     QPainterPath path;
-    bool drawing = false;
-    qint64 previousTime = 0;
-    for (const SampleRing::Point& point : m_points) {
-        const bool gap = !point.value || (drawing && point.timeMs - previousTime > 3 * m_intervalMs);
-        if (gap) {
-            drawing = false;
+    forEachDrawn([&](const SampleRing::Point& point, bool startsRun) {
+        const QPointF at(xOf(point.timeMs), yOf(*point.value));
+        if (startsRun) {
+            // A lone sample between gaps still shows, as a dot.
+            path.moveTo(at);
+            path.addEllipse(at, 0.8, 0.8);
+            path.moveTo(at);
+        } else {
+            path.lineTo(at);
         }
-        if (point.value) {
-            const QPointF at(xOf(point.timeMs), yOf(*point.value));
-            if (drawing) {
-                path.lineTo(at);
-            } else {
-                path.moveTo(at);
-                // A lone sample between gaps still shows, as a dot.
-                path.addEllipse(at, 0.8, 0.8);
-                path.moveTo(at);
-                drawing = true;
-            }
-            previousTime = point.timeMs;
-        }
-    }
+    });
     painter.setClipRect(plot.adjusted(-1, -1, 1, 1));
     painter.setPen(QPen(line, 1.5));
     painter.setBrush(Qt::NoBrush);

@@ -4,11 +4,13 @@
 
 #include <QWidget>
 
+#include <functional>
+
 namespace tarvik {
 
 // A line chart of one channel over a time window, painted by hand: the series as a line broken
-// wherever a sample lacks the value or samples are further apart than three intervals (the
-// recorder was not running), the window's minimum, average and maximum in the legend, the value
+// wherever a sample lacks the value or samples stand more than three times their usual spacing
+// apart (the recorder was not running), the window's minimum, average and maximum in the legend, the value
 // range on the left and the window's start and end times below. Colours follow the appearance.
 class HistoryChart final : public QWidget {
     Q_OBJECT
@@ -19,7 +21,9 @@ public:
 
     // `format` turns a value into its text with the unit ("51℃", "1800 RPM").
     void setSeries(const QString& title, std::vector<SampleRing::Point> points, qint64 fromMs, qint64 toMs,
-                   qint64 intervalMs, const WindowStats& stats, std::function<QString(double)> format);
+                   const WindowStats& stats, std::function<QString(double)> format);
+    // The runs of the series drawn as unbroken lines (a gap ends one), as point counts.
+    std::vector<int> segments() const;
     // The legend as shown: "<title>  min … avg … max …", or the title with "--" when the window
     // has no value.
     QString legendText() const;
@@ -29,11 +33,14 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Every point with a value, in order, and whether it starts an unbroken run.
+    void forEachDrawn(const std::function<void(const SampleRing::Point&, bool startsRun)>& visit) const;
+
     QString m_title;
     std::vector<SampleRing::Point> m_points;
     qint64 m_fromMs = 0;
     qint64 m_toMs = 1;
-    qint64 m_intervalMs = 2000;
+    qint64 m_spacingMs = 2000; // the usual distance of neighbouring points
     WindowStats m_stats;
     std::function<QString(double)> m_format;
 };

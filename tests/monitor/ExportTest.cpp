@@ -46,6 +46,13 @@ TEST(SampleExport, CsvHasAColumnPerChannelAndEmptyCellsForGaps) {
               "2025-12-13T10:00:00.500Z,51.5,1800,0.125\r\n"
               "2025-12-13T10:00:02.500Z,,1750,\r\n");
     EXPECT_EQ(samplesCsv({}), "time\r\n");
+    EXPECT_EQ(samplesFromCsv(samplesCsv({kSample, kLater})), (std::vector<MonitorSample>{kSample, kLater}));
+    for (const char* bad : {"", "when,CPU_0_DIE\n", "time,CPU_0_DIE\nyesterday,40\n", "time,CPU_0_DIE\n2025-12-13T10:00:00Z,warm\n",
+                            "time,CPU_0_DIE\n2025-12-13T10:00:00Z,40,41\n"}) {
+        QString error;
+        EXPECT_FALSE(samplesFromCsv(bad, &error)) << bad;
+        EXPECT_FALSE(error.isEmpty());
+    }
     EXPECT_EQ(exportFormatFromName(QStringLiteral("ndjson")), ExportFormat::ndjson);
     EXPECT_FALSE(exportFormatFromName(QStringLiteral("json")));
 }

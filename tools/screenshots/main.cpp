@@ -2,8 +2,11 @@
 // pages in turn and writes what is on screen to PNG files, then the benchmark page in its states
 // (BenchmarkShots.cpp), plus a sheet of all named images.
 //
-//   tarvik-screenshots [--dark] [--out DIR] [--wait MS] [--bench-only]
+//   tarvik-screenshots [--dark] [--out DIR] [--wait MS] [--bench-only] [--history CSV]
 //
+// --history seeds the sensor history (in $XDG_DATA_HOME, which the script points at a folder of
+// its own) with a CSV export, moved in time so that its last sample is a moment ago, before the
+// window's recorder starts: the history tab then shows its charts at every window.
 // --dark switches the application to a dark Fusion palette before anything is built, which the
 // application then detects as the dark appearance. The data sources are the platform's, so
 // TARVIK_SYSROOT and TARVIK_SMC_RECORDING apply as in the application. The scoring server is
@@ -13,11 +16,15 @@
 #include "StandInServer.h"
 #include "api/ui/RankController.h"
 #include "app/AppDelegate.h"
+#include "app/AppMonitor.h"
 #include "app/MainSplitViewController.h"
 #include "app/MainViewController.h"
 #include "app/MainWindow.h"
 #include "app/TitleBarButtons.h"
 #include "overview/ui/ComponentDetailView.h"
+#include "monitor/MonitorStore.h"
+#include "monitor/SampleExport.h"
+#include "monitor/ui/HistoryView.h"
 #include "overview/ui/MainHomeViewController.h"
 #include "platform/Services.h"
 #include "state/ui/SystemStateViewController.h"
@@ -31,7 +38,9 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QDateTime>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QEnterEvent>
 #include <QLabel>
 #include <QPainter>
@@ -53,6 +62,31 @@ void waitFor(int ms, const std::function<bool()>& done = {}) {
     while (clock.elapsed() < ms && !(done && done())) {
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     }
+}
+
+// Writes the samples of `csvPath` into the sensor history, the last one 2 s ago.
+bool seedHistory(const QString& csvPath) {
+    QFile file(csvPath);
+    QString error;
+    const auto samples = file.open(QIODevice::ReadOnly) ? tarvik::samplesFromCsv(file.readAll(), &error) : std::nullopt;
+    if (!samples || samples->empty()) {
+        std::fprintf(stderr, "tarvik-screenshots: cannot read the history %s: %s\n", qPrintable(csvPath),
+                     qPrintable(error.isEmpty() ? file.errorString() : error));
+        return false;
+    }
+    auto database = tarvik::HistoryDatabase::open(tarvik::HistoryDatabase::defaultPath(), &error);
+    if (!database || !tarvik::MonitorStore::prepare(*database, &error)) {
+        std::fprintf(stderr, "tarvik-screenshots: cannot open the sensor history: %s\n", qPrintable(error));
+        return false;
+    }
+    const qint64 shift = QDateTime::currentMSecsSinceEpoch() - 2000 - samples->back().timeMs;
+    tarvik::MonitorStore store(*database);
+    store.setBatchSize(int(samples->size()));
+    for (tarvik::MonitorSample sample : *samples) {
+        sample.timeMs += shift;
+        store.add(sample);
+    }
+    return store.flush(&error);
 }
 
 QImage capture(QWidget& window) {
@@ -117,7 +151,10 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption langOption(QStringLiteral("lang"),
                                         QStringLiteral("The interface language: zh or en (default zh)."),
                                         QStringLiteral("zh|en"), QStringLiteral("zh"));
-    parser.addOptions({darkOption, outOption, waitOption, benchOnlyOption, langOption});
+    const QCommandLineOption historyOption(QStringLiteral("history"),
+                                           QStringLiteral("A CSV export to seed the sensor history with."),
+                                           QStringLiteral("CSV"));
+    parser.addOptions({darkOption, outOption, waitOption, benchOnlyOption, langOption, historyOption});
     parser.process(app);
     if (!parser.positionalArguments().isEmpty()) {
         std::fprintf(stderr, "tarvik-screenshots: unexpected argument '%s' (try --help)\n",
@@ -164,7 +201,12 @@ int main(int argc, char* argv[]) {
         return tarvik::screenshots::shootBenchmarkPage(outDir, mode, capture) == 0 ? 0 : 1;
     }
 
+    if (parser.isSet(historyOption) && !seedHistory(parser.value(historyOption))) {
+        return 1;
+    }
     tarvik::Services services = tarvik::platformServices();
+    tarvik::AppMonitor monitor(services);
+    services.monitor = &monitor.monitor();
     tarvik::MainWindow window(services);
     window.move(0, 0);
     window.show();
@@ -236,6 +278,22 @@ int main(int argc, char* argv[]) {
                     ++failures;
                 }
                 std::printf("%s\n", qPrintable(table));
+            }
+            // The history at each window.
+            if (state->historyStateBtn != nullptr) {
+                state->historyStateBtn->click();
+                const QString windows[] = {QStringLiteral("10min"), QStringLiteral("1h"), QStringLiteral("24h")};
+                for (int index = 0; index < 3; ++index) {
+                    state->historyView->setWindowIndex(index);
+                    waitFor(500);
+                    const QString history = QDir(outDir).filePath(files.at(row) + QStringLiteral("-history-") +
+                                                                  windows[index] + QLatin1Char('-') + mode +
+                                                                  QStringLiteral(".png"));
+                    if (!capture(window).save(history)) {
+                        ++failures;
+                    }
+                    std::printf("%s\n", qPrintable(history));
+                }
             }
             state->allStateBtn->click();
         }

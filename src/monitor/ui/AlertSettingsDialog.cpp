@@ -113,7 +113,9 @@ void AlertSettingsDialog::save() {
                              defaultBand(kind)};
         const auto fallback = defaultRule(Channel{channel, kind});
         if (!enabled) {
-            choice.off.append(channel);
+            if (fallback) {
+                choice.off.append(channel); // a channel without a default needs no word
+            }
         } else if (!fallback || !(*fallback == rule)) {
             // Only what differs from the default is the user's own: a later default still applies.
             choice.rules.push_back(rule);

@@ -118,10 +118,9 @@ void HistoryView::refresh() {
     const qint64 now = memory.latest() ? std::max(memory.latest()->timeMs, QDateTime::currentMSecsSinceEpoch())
                                        : QDateTime::currentMSecsSinceEpoch();
     const qint64 from = now - windowMilliseconds();
-    const qint64 interval = m_monitor.recorder().options().interval.count();
     for (size_t i = 0; i < shown.size(); ++i) {
         const Channel& channel = shown[i];
-        m_charts[qsizetype(i)]->setSeries(channel.name, memory.series(channel.name, from, now), from, now, interval,
+        m_charts[qsizetype(i)]->setSeries(channel.name, memory.series(channel.name, from, now), from, now,
                                           memory.stats(channel.name, from, now),
                                           [kind = channel.kind](double value) { return channelValueText(kind, std::round(value)); });
     }

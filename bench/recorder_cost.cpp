@@ -1,0 +1,93 @@
+// What the sensor recorder costs the machine it watches: it samples the platform's sources at the
+// application's interval into memory and a history database (in a temporary folder) for the given
+// time, then prints the processor time it used as a share of one processor and the memory it holds.
+//
+//   build/bench/bench_recorder_cost [--minutes M] [--interval S]
+//
+// TARVIK_SYSROOT chooses the machine read (the screenshot script's fixture laptop has a dozen
+// sensors and two fans; / is this machine).
+#include "monitor/Recorder.h"
+#include "platform/Services.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+
+using namespace tarvik;
+
+namespace {
+
+double processorSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// VmRSS of this process in kibibytes.
+qint64 residentKiB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:")) {
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+        }
+    }
+    return -1;
+}
+
+double argument(const QStringList& arguments, const QString& name, double fallback) {
+    const qsizetype at = arguments.indexOf(name);
+    return at >= 0 && at + 1 < arguments.size() ? arguments.at(at + 1).toDouble() : fallback;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    const double minutes = argument(app.arguments(), QStringLiteral("--minutes"), 10);
+    const double interval = argument(app.arguments(), QStringLiteral("--interval"), 2);
+
+    QTemporaryDir folder;
+    QString error;
+    std::shared_ptr<HistoryDatabase> database =
+        HistoryDatabase::open(folder.path() + QStringLiteral("/history.sqlite"), &error);
+    Services services = platformServices();
+    RecorderOptions options;
+    options.interval = std::chrono::milliseconds(qint64(interval * 1000));
+
+    const qint64 rssBefore = residentKiB();
+    Recorder recorder(std::make_unique<PlatformSampleSource>(services), options, database);
+    int samples = 0;
+    QObject::connect(&recorder, &Recorder::sampled, [&samples](const MonitorSample&) { ++samples; });
+    const double cpuBefore = processorSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    recorder.start();
+    QTimer::singleShot(int(minutes * 60'000), &app, &QCoreApplication::quit);
+    app.exec();
+    recorder.stop();
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double cpu = processorSeconds() - cpuBefore;
+    const qint64 rssAfter = residentKiB();
+
+    std::printf("recorder over %.1f min at %.1f s: %d samples of %zu channels\n", wall / 60, interval, samples,
+                recorder.memory().channels().size());
+    std::printf("processor: %.3f s used, %.4f %% of one processor (%.2f ms a sample)\n", cpu, cpu / wall * 100,
+                samples > 0 ? cpu / samples * 1000 : 0.0);
+    std::printf("memory: resident %lld KiB before, %lld KiB after (+%lld KiB); the ring holds %lld KiB for 24 h\n",
+                static_cast<long long>(rssBefore), static_cast<long long>(rssAfter),
+                static_cast<long long>(rssAfter - rssBefore),
+                static_cast<long long>(recorder.memory().memoryBytes() / 1024));
+    std::printf("history file: %lld KiB\n",
+                static_cast<long long>(QFileInfo(database ? database->path() : QString()).size() / 1024));
+    return 0;
+}
