@@ -18,6 +18,7 @@ set(expected
     usr/share/icons/hicolor/scalable/apps/org.tarvik.Tarvik.svg
     usr/share/man/man1/tarvik.1 usr/share/man/man1/tarvik-cli.1 usr/share/man/man1/tarvik-server.1
     usr/share/bash-completion/completions/tarvik-cli
+    usr/share/doc/tarvik/cli-json.md usr/share/doc/tarvik/monitor-json.md
     usr/lib/systemd/system/tarvik-server.service)
 foreach(size 16 32 48 64 128 256)
     list(APPEND expected usr/share/icons/hicolor/${size}x${size}/apps/org.tarvik.Tarvik.png)
