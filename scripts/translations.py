@@ -5,8 +5,12 @@ fails the translation test.
 
     python3 scripts/translations.py [--help]
 """
+import os
 import sys
 import xml.etree.ElementTree as ET
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from translations_cli import ENGLISH_CLI  # noqa: E402
 
 # Texts that need another English in some place, told apart by their disambiguation comment.
 ENGLISH_IN = {
@@ -186,6 +190,9 @@ def main():
         key = (source, comment.text if comment is not None else context)
         if key in ENGLISH_IN:
             translation.text = ENGLISH_IN[key]
+            translation.attrib.pop("type", None)
+        elif context == "Cli" and source in ENGLISH_CLI:
+            translation.text = ENGLISH_CLI[source]
             translation.attrib.pop("type", None)
         elif source in ENGLISH:
             translation.text = ENGLISH[source]
