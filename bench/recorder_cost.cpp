@@ -83,11 +83,20 @@ int main(int argc, char* argv[]) {
                 recorder.memory().channels().size());
     std::printf("processor: %.3f s used, %.4f %% of one processor (%.2f ms a sample)\n", cpu, cpu / wall * 100,
                 samples > 0 ? cpu / samples * 1000 : 0.0);
-    std::printf("memory: resident %lld KiB before, %lld KiB after (+%lld KiB); the ring holds %lld KiB for 24 h\n",
+    const qint64 fullDay = qint64(recorder.memory().capacity()) *
+                           qint64(sizeof(qint64) + sizeof(float) * recorder.memory().channels().size());
+    std::printf("memory: resident %lld KiB before, %lld KiB after (+%lld KiB); the ring holds %lld KiB, "
+                "%lld KiB once it holds a day\n",
                 static_cast<long long>(rssBefore), static_cast<long long>(rssAfter),
                 static_cast<long long>(rssAfter - rssBefore),
-                static_cast<long long>(recorder.memory().memoryBytes() / 1024));
-    std::printf("history file: %lld KiB\n",
-                static_cast<long long>(QFileInfo(database ? database->path() : QString()).size() / 1024));
+                static_cast<long long>(recorder.memory().memoryBytes() / 1024), static_cast<long long>(fullDay / 1024));
+    recorder.flush();
+    const QString path = database ? database->path() : QString();
+    if (database) {
+        database->execute("PRAGMA wal_checkpoint(TRUNCATE)", nullptr);
+    }
+    const qint64 stored = QFileInfo(path).size();
+    std::printf("history file: %lld KiB, %.0f bytes a sample\n",
+                static_cast<long long>(stored / 1024), samples > 0 ? double(stored) / samples : 0.0);
     return 0;
 }

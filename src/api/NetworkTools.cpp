@@ -135,7 +135,7 @@ void send(int type, const QString& url, const Parameters& parameters, const Netw
 } // namespace
 
 QString NetworkTools::failureMessage() {
-    return QStringLiteral("服务器异常");
+    return QCoreApplication::translate("Api", "服务器异常");
 }
 
 std::chrono::milliseconds NetworkTools::requestDeadline() {

@@ -251,6 +251,9 @@ int MonitorCommand::execute(const QStringList& arguments, Services& services, QT
     }
     RecorderOptions options;
     options.interval = *period;
+    // The monitor serves the latest readings and keeps its history in the database; ten minutes
+    // in memory are plenty for it.
+    options.memorySpan = std::chrono::minutes(10);
     auto source = std::make_unique<PlatformSampleSource>(services);
     if (const auto problem = source->smcProblem()) {
         err << "tarvik-cli monitor: cannot open the SMC (" << problem->description()

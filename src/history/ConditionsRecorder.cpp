@@ -7,6 +7,7 @@
 #include "history/RunSampler.h"
 #include "platform/Services.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QJsonArray>
 #include <QRegularExpression>
@@ -242,9 +243,9 @@ std::optional<double> changePercent(double score, double previous) {
 QString changeText(double percent) {
     // One decimal, the sign always shown; a change that rounds to zero reads "+0.0".
     const double rounded = std::round(percent * 10.0) / 10.0;
-    return QStringLiteral("比上次 %1%2 %")
-        .arg(rounded < 0 ? QStringLiteral("-") : QStringLiteral("+"))
-        .arg(std::fabs(rounded), 0, 'f', 1);
+    const QString signedFigure = (rounded < 0 ? QStringLiteral("-") : QStringLiteral("+")) +
+                                 QString::number(std::fabs(rounded), 'f', 1);
+    return QCoreApplication::translate("Bench", "比上次 %1 %").arg(signedFigure);
 }
 
 } // namespace tarvik

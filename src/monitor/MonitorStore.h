@@ -10,8 +10,8 @@
 namespace tarvik {
 
 // The sensor history in the local database: a table of channels and one row per sample, its
-// values packed as (channel id, 32-bit float) pairs, so a week at a 2-second interval with a
-// dozen channels stays near 30 MB. Samples are buffered and written in one transaction per batch;
+// values packed as (channel id, 32-bit float) pairs: about 170 bytes a sample with 18 channels,
+// 50 MB for a week at a 2-second interval. Samples are buffered and written in one transaction per batch;
 // a sample at the time of one already stored replaces it.
 class MonitorStore final {
 public:

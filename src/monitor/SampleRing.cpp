@@ -48,14 +48,14 @@ std::optional<double> MonitorSample::value(const QString& channel) const {
 }
 
 SampleRing::SampleRing(int capacity)
-    : m_capacity(std::max(capacity, 1))
-    , m_times(static_cast<size_t>(m_capacity)) {}
+    : m_capacity(std::max(capacity, 1)) {}
 
 void SampleRing::clear() {
     m_start = 0;
     m_size = 0;
     m_channels.clear();
     m_columns.clear();
+    m_times.clear();
     m_values.clear();
 }
 
@@ -67,8 +67,9 @@ int SampleRing::columnFor(const Channel& channel) {
     // A new column: rebuild the block one column wider, the new column absent in every row.
     const size_t oldWidth = m_channels.size();
     const size_t width = oldWidth + 1;
-    std::vector<float> wider(static_cast<size_t>(m_capacity) * width, kAbsent);
-    for (size_t row = 0; oldWidth > 0 && row < static_cast<size_t>(m_capacity); ++row) {
+    const size_t rows = m_times.size();
+    std::vector<float> wider(rows * width, kAbsent);
+    for (size_t row = 0; oldWidth > 0 && row < rows; ++row) {
         std::copy_n(m_values.begin() + static_cast<std::ptrdiff_t>(row * oldWidth), oldWidth,
                     wider.begin() + static_cast<std::ptrdiff_t>(row * width));
     }
@@ -83,15 +84,24 @@ void SampleRing::append(const MonitorSample& sample) {
     for (const ChannelValue& entry : sample.values) {
         columnFor(entry.channel);
     }
+    const size_t width = m_channels.size();
     int target = 0;
     if (m_size < m_capacity) {
-        target = slot(m_size);
+        // The block grows with the samples until it holds `capacity` of them.
+        target = m_size;
         ++m_size;
+        if (m_times.size() == m_times.capacity()) {
+            // Doubling, but never past the capacity: a full ring holds no spare rows.
+            const size_t rows = std::min<size_t>(size_t(m_capacity), std::max<size_t>(64, m_times.size() * 2));
+            m_times.reserve(rows);
+            m_values.reserve(rows * width);
+        }
+        m_times.push_back(0);
+        m_values.resize(m_times.size() * width, kAbsent);
     } else {
         target = m_start;
         m_start = (m_start + 1) % m_capacity;
     }
-    const size_t width = m_channels.size();
     m_times[static_cast<size_t>(target)] = sample.timeMs;
     float* row = m_values.data() + static_cast<size_t>(target) * width;
     std::fill_n(row, width, kAbsent);

@@ -10,8 +10,9 @@ namespace tarvik {
 
 // The recorder's memory: the last `capacity` samples, the oldest overwritten first. Values are
 // kept as 32-bit floats in one block with a column per channel (NaN where a sample lacks the
-// channel), so a day at a 2-second interval with a dozen channels takes about 3 MB. A channel seen
-// for the first time adds a column; the block is then rebuilt once.
+// channel), so a day at a 2-second interval with 18 channels takes about 3.4 MB. The block grows
+// with the samples up to the capacity; a channel seen for the first time adds a column, and the
+// block is then rebuilt once.
 class SampleRing final {
 public:
     explicit SampleRing(int capacity);
@@ -39,7 +40,7 @@ public:
     std::optional<MonitorSample> latest() const;
     std::optional<qint64> oldestTimeMs() const;
 
-    // Bytes held by the block of values and times.
+    // Bytes held by the block of values and times (what is allocated for them).
     qsizetype memoryBytes() const;
 
 private:

@@ -2,6 +2,7 @@
 
 #include "platform/DetailParsers.h"
 
+#include <QCoreApplication>
 #include <QtMath>
 
 #include <algorithm>
@@ -32,30 +33,30 @@ QString countText(int count) {
 }
 
 ComponentDetail processorDetail(const HardwareOverview& overview, ComponentDetailsSource* source) {
-    ComponentDetail detail{QStringLiteral("处理器"), {}, {}};
+    ComponentDetail detail{QCoreApplication::translate("Detail", "处理器"), {}, {}};
     const ProcessorDetails cpu = source != nullptr ? source->processor() : ProcessorDetails{};
     DetailSection main{QString(),
-                       {{QStringLiteral("型号"), overview.processor.isEmpty() ? cpu.brand : overview.processor},
-                        {QStringLiteral("物理核心"), countText(cpu.cores)},
-                        {QStringLiteral("线程"), countText(cpu.threads)},
-                        {QStringLiteral("基准频率"), optionalFrequency(cpu.baseMegahertz)},
-                        {QStringLiteral("最高频率"), optionalFrequency(cpu.maximumMegahertz)},
-                        {QStringLiteral("当前频率"), optionalFrequency(cpu.currentMegahertz)}}};
+                       {{QCoreApplication::translate("Detail", "型号"), overview.processor.isEmpty() ? cpu.brand : overview.processor},
+                        {QCoreApplication::translate("Detail", "物理核心"), countText(cpu.cores)},
+                        {QCoreApplication::translate("Detail", "线程"), countText(cpu.threads)},
+                        {QCoreApplication::translate("Detail", "基准频率"), optionalFrequency(cpu.baseMegahertz)},
+                        {QCoreApplication::translate("Detail", "最高频率"), optionalFrequency(cpu.maximumMegahertz)},
+                        {QCoreApplication::translate("Detail", "当前频率"), optionalFrequency(cpu.currentMegahertz)}}};
     detail.sections.append(main);
-    DetailSection caches{QStringLiteral("缓存"), {}};
+    DetailSection caches{QCoreApplication::translate("Detail", "缓存"), {}};
     for (const auto& [kind, size] : cpu.caches) {
         caches.fields.append({kind, size});
     }
     if (caches.fields.isEmpty()) {
-        caches.fields.append({QStringLiteral("缓存"), QString()});
+        caches.fields.append({QCoreApplication::translate("Detail", "缓存"), QString()});
     }
     detail.sections.append(caches);
-    detail.sections.append({QStringLiteral("指令集扩展"), {{QStringLiteral("标志"), cpu.flags.join(u' ')}}});
+    detail.sections.append({QCoreApplication::translate("Detail", "指令集扩展"), {{QCoreApplication::translate("Detail", "标志"), cpu.flags.join(u' ')}}});
     return detail;
 }
 
 ComponentDetail memoryDetail(const HardwareOverview& overview, ComponentDetailsSource* source) {
-    ComponentDetail detail{QStringLiteral("内存"), {}, {}};
+    ComponentDetail detail{QCoreApplication::translate("Detail", "内存"), {}, {}};
     QList<MemoryModuleDetails> modules = source != nullptr ? source->memoryModules() : QList<MemoryModuleDetails>();
     if (modules.isEmpty()) {
         for (const MemoryModule& module : overview.memoryModules) {
@@ -64,35 +65,35 @@ ComponentDetail memoryDetail(const HardwareOverview& overview, ComponentDetailsS
     }
     for (int i = 0; i < modules.size(); ++i) {
         const MemoryModuleDetails& module = modules.at(i);
-        detail.sections.append({module.slot.isEmpty() ? QStringLiteral("内存条 %1").arg(i + 1) : module.slot,
-                                {{QStringLiteral("插槽"), module.slot},
-                                 {QStringLiteral("厂商"), memoryManufacturerName(module.manufacturer)},
-                                 {QStringLiteral("容量"), module.size},
-                                 {QStringLiteral("类型"), module.type},
-                                 {QStringLiteral("速度"), module.speed},
-                                 {QStringLiteral("料号"), readablePartNumber(module.partNumber)}}});
+        detail.sections.append({module.slot.isEmpty() ? QCoreApplication::translate("Detail", "内存条 %1").arg(i + 1) : module.slot,
+                                {{QCoreApplication::translate("Detail", "插槽"), module.slot},
+                                 {QCoreApplication::translate("Detail", "厂商"), memoryManufacturerName(module.manufacturer)},
+                                 {QCoreApplication::translate("Detail", "容量"), module.size},
+                                 {QCoreApplication::translate("Detail", "类型"), module.type},
+                                 {QCoreApplication::translate("Detail", "速度"), module.speed},
+                                 {QCoreApplication::translate("Detail", "料号"), readablePartNumber(module.partNumber)}}});
     }
     if (modules.isEmpty()) {
-        detail.sections.append({QString(), {{QStringLiteral("总容量"), overview.memory.rowText}}});
-        detail.note = QStringLiteral("未能读取内存条信息：内存条记录（SMBIOS）需要管理员权限才能读取。");
+        detail.sections.append({QString(), {{QCoreApplication::translate("Detail", "总容量"), overview.memory.rowText}}});
+        detail.note = QCoreApplication::translate("Detail", "未能读取内存条信息：内存条记录（SMBIOS）需要管理员权限才能读取。");
     }
     return detail;
 }
 
 ComponentDetail graphicsDetail(const HardwareRow& row, ComponentDetailsSource* source) {
-    ComponentDetail detail{QStringLiteral("显卡"), {}, {}};
+    ComponentDetail detail{QCoreApplication::translate("Detail", "显卡"), {}, {}};
     const QList<GraphicsDetails> all = source != nullptr ? source->graphics() : QList<GraphicsDetails>();
     const GraphicsDetails gpu = all.value(row.index);
     detail.sections.append({QString(),
-                            {{QStringLiteral("型号"), row.value},
-                             {QStringLiteral("PCI 地址"), gpu.address},
-                             {QStringLiteral("设备 ID"), gpu.ids},
-                             {QStringLiteral("驱动"), gpu.driver}}});
+                            {{QCoreApplication::translate("Detail", "型号"), row.value},
+                             {QCoreApplication::translate("Detail", "PCI 地址"), gpu.address},
+                             {QCoreApplication::translate("Detail", "设备 ID"), gpu.ids},
+                             {QCoreApplication::translate("Detail", "驱动"), gpu.driver}}});
     return detail;
 }
 
 ComponentDetail displayDetail(const HardwareRow& row, ComponentDetailsSource* source) {
-    ComponentDetail detail{QStringLiteral("显示器"), {}, {}};
+    ComponentDetail detail{QCoreApplication::translate("Detail", "显示器"), {}, {}};
     const QList<DisplayDetails> all = source != nullptr ? source->displays() : QList<DisplayDetails>();
     const DisplayDetails display = all.value(row.index);
     QString resolution;
@@ -105,22 +106,22 @@ ComponentDetail displayDetail(const HardwareRow& row, ComponentDetailsSource* so
     QString size;
     if (display.widthCentimetres > 0 && display.heightCentimetres > 0) {
         const double inches = std::hypot(display.widthCentimetres, display.heightCentimetres) / 2.54;
-        size = QStringLiteral("%1 × %2 cm（%3 英寸）")
+        size = QCoreApplication::translate("Detail", "%1 × %2 cm（%3 英寸）")
                    .arg(display.widthCentimetres)
                    .arg(display.heightCentimetres)
                    .arg(inches, 0, 'f', 1);
     }
     detail.sections.append({QString(),
-                            {{QStringLiteral("型号"), row.value},
-                             {QStringLiteral("厂商"), display.maker},
-                             {QStringLiteral("分辨率"), resolution},
-                             {QStringLiteral("尺寸"), size},
-                             {QStringLiteral("接口"), display.connector}}});
+                            {{QCoreApplication::translate("Detail", "型号"), row.value},
+                             {QCoreApplication::translate("Detail", "厂商"), display.maker},
+                             {QCoreApplication::translate("Detail", "分辨率"), resolution},
+                             {QCoreApplication::translate("Detail", "尺寸"), size},
+                             {QCoreApplication::translate("Detail", "接口"), display.connector}}});
     return detail;
 }
 
 ComponentDetail diskDetail(const HardwareOverview& overview, ComponentDetailsSource* source) {
-    ComponentDetail detail{QStringLiteral("硬盘"), {}, {}};
+    ComponentDetail detail{QCoreApplication::translate("Detail", "硬盘"), {}, {}};
     DiskDetails disk =
         source != nullptr ? source->disk(overview.diskReport) : parseSmartctlDetails(overview.diskReport);
     if (overview.diskModel) {
@@ -128,14 +129,14 @@ ComponentDetail diskDetail(const HardwareOverview& overview, ComponentDetailsSou
     }
     detail.sections.append(
         {QString(),
-         {{QStringLiteral("型号"), disk.model},
-          {QStringLiteral("容量"), disk.capacityBytes ? capacityText(*disk.capacityBytes) : QString()},
-          {QStringLiteral("接口"), disk.interfaceName},
-          {QStringLiteral("健康状态"), disk.health},
-          {QStringLiteral("温度"), disk.celsius ? QString::number(*disk.celsius) + QStringLiteral("℃") : QString()},
-          {QStringLiteral("设备"), disk.device}}});
+         {{QCoreApplication::translate("Detail", "型号"), disk.model},
+          {QCoreApplication::translate("Detail", "容量"), disk.capacityBytes ? capacityText(*disk.capacityBytes) : QString()},
+          {QCoreApplication::translate("Detail", "接口"), disk.interfaceName},
+          {QCoreApplication::translate("Detail", "健康状态"), disk.health},
+          {QCoreApplication::translate("Detail", "温度"), disk.celsius ? QString::number(*disk.celsius) + QStringLiteral("℃") : QString()},
+          {QCoreApplication::translate("Detail", "设备"), disk.device}}});
     if (disk.health.isEmpty() && !disk.celsius) {
-        detail.note = QStringLiteral("smartctl 没有给出这块硬盘的健康状态和温度。");
+        detail.note = QCoreApplication::translate("Detail", "smartctl 没有给出这块硬盘的健康状态和温度。");
     }
     return detail;
 }
@@ -155,9 +156,9 @@ ComponentDetail componentDetail(const HardwareRow& row, const HardwareOverview& 
     case ComponentKind::processor:
         return processorDetail(overview, source);
     case ComponentKind::board:
-        return {QStringLiteral("主板"),
+        return {QCoreApplication::translate("Detail", "主板"),
                 {{QString(),
-                  {{QStringLiteral("主板ID"), overview.boardId}, {QStringLiteral("机型"), overview.machineModel}}}},
+                  {{QCoreApplication::translate("Detail", "主板ID"), overview.boardId}, {QCoreApplication::translate("Detail", "机型"), overview.machineModel}}}},
                 {}};
     case ComponentKind::graphics:
         return graphicsDetail(row, source);

@@ -9,15 +9,21 @@
 
 namespace tarvik {
 
+QString placeholderTile(const char* title) {
+    return QCoreApplication::translate("State", title) + QStringLiteral("\n\n--") +
+           QCoreApplication::translate("State", "摄氏度");
+}
+
 void writeToLog(const QString& line) {
     qCDebug(lcState).noquote() << line;
 }
 
 SystemStateModel::SystemStateModel(SystemStateSources sources)
-    : cpu({QStringLiteral("CPU表面温度"), QStringLiteral("CPU总线温度"), QStringLiteral("CPU核心温度")})
-    , gpu({QStringLiteral("GPU表面温度")})
-    , hdd({QStringLiteral("硬盘表面温度")})
-    , mem({QStringLiteral("内存表面温度")})
+    : cpu({QCoreApplication::translate("State", "CPU表面温度"), QCoreApplication::translate("State", "CPU总线温度"),
+           QCoreApplication::translate("State", "CPU核心温度")})
+    , gpu({QCoreApplication::translate("State", "GPU表面温度")})
+    , hdd({QCoreApplication::translate("State", "硬盘表面温度")})
+    , mem({QCoreApplication::translate("State", "内存表面温度")})
     , m_sources(std::move(sources)) {
     if (!m_sources.log) {
         m_sources.log = writeToLog;

@@ -3,6 +3,7 @@
 #include "smc/SensorReading.h"
 #include "state/TemperatureStatistics.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <functional>
@@ -19,13 +20,16 @@ using LogLine = std::function<void(const QString& line)>;
 // The application's log: a debug message of the tarvik.state category (shown with --verbose).
 void writeToLog(const QString& line);
 
+// A tile's text before its sensor was read: "<title>\n\n--摄氏度", in the interface's language.
+QString placeholderTile(const char* title);
+
 // The texts of the four temperature tiles of the overview. They start with "--" as the value; a
 // tick replaces a text when it reads that tile's sensor (or, for the graphics tile, its substitute).
 struct TemperatureTileTexts {
-    QString cpu = QStringLiteral("CPU温度\n\n--摄氏度");
-    QString gpu = QStringLiteral("GPU温度\n\n--摄氏度");
-    QString hdd = QStringLiteral("硬盘温度\n\n--摄氏度");
-    QString mother = QStringLiteral("主板温度\n\n--摄氏度");
+    QString cpu = placeholderTile(QT_TRANSLATE_NOOP("State", "CPU温度"));
+    QString gpu = placeholderTile(QT_TRANSLATE_NOOP("State", "GPU温度"));
+    QString hdd = placeholderTile(QT_TRANSLATE_NOOP("State", "硬盘温度"));
+    QString mother = placeholderTile(QT_TRANSLATE_NOOP("State", "主板温度"));
     friend bool operator==(const TemperatureTileTexts&, const TemperatureTileTexts&) = default;
 };
 

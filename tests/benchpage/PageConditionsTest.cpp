@@ -36,16 +36,16 @@ TEST_F(BenchPageTest, MemoryPanelShowsThePoorConditionsThenTheGradeAndTheChange)
     ASSERT_TRUE(waitUntil([&] { return !line->isHidden(); }, 10000));
     ASSERT_TRUE(waitIdle());
     ASSERT_TRUE(waitUntil([&] { return line->text().startsWith(QStringLiteral("评级")); }, 10000));
-    EXPECT_EQ(line->text(), QStringLiteral("评级：degraded（on battery）"));
+    EXPECT_EQ(line->text(), QStringLiteral("评级：受影响（on battery）"));
 
     // On mains, the next run is valid; the degraded run before it is no base for a change.
     QFile::remove(machine.path("sys/class/power_supply/BAT0/status"));
     ui.memAgainTestBtn->click();
     ASSERT_TRUE(waitIdle());
-    ASSERT_TRUE(waitUntil([&] { return line->text() == QStringLiteral("评级：valid"); }, 10000))
+    ASSERT_TRUE(waitUntil([&] { return line->text() == QStringLiteral("评级：有效"); }, 10000))
         << line->text().toStdString();
     ui.memAgainTestBtn->click();
     ASSERT_TRUE(waitIdle());
-    EXPECT_TRUE(waitUntil([&] { return line->text() == QStringLiteral("评级：valid  比上次 +0.0 %"); }, 10000))
+    EXPECT_TRUE(waitUntil([&] { return line->text() == QStringLiteral("评级：有效  比上次 +0.0 %"); }, 10000))
         << line->text().toStdString();
 }

@@ -89,7 +89,11 @@ TEST(SampleRing, ADayAtTwoSecondsWithADozenChannelsStaysSmall) {
     for (int i = 0; i < 12; ++i) {
         values.push_back({Channel{QStringLiteral("T%1").arg(i), ChannelKind::temperature}, 40.0 + i});
     }
-    for (int i = 0; i < ring.capacity() + 10; ++i) {
+    for (int i = 0; i < 10; ++i) {
+        ring.append(sampleAt(qint64(i) * 2000, values));
+    }
+    EXPECT_LT(ring.memoryBytes(), 8 * 1024) << "the block grows with the samples, not with the capacity";
+    for (int i = 10; i < ring.capacity() + 10; ++i) {
         ring.append(sampleAt(qint64(i) * 2000, values));
     }
     EXPECT_EQ(ring.size(), ring.capacity());

@@ -2,9 +2,25 @@
 
 #include "history/ConditionsRecorder.h"
 
+#include <QCoreApplication>
+
 namespace tarvik {
 
 namespace {
+
+// The grade's stored name ("valid", "degraded", "invalid") as the interface says it.
+QString gradeText(const QString& grade) {
+    if (grade == QLatin1String("valid")) {
+        return QCoreApplication::translate("Bench", "有效");
+    }
+    if (grade == QLatin1String("degraded")) {
+        return QCoreApplication::translate("Bench", "受影响");
+    }
+    if (grade == QLatin1String("invalid")) {
+        return QCoreApplication::translate("Bench", "无效");
+    }
+    return grade;
+}
 
 const char* colourOf(const QString& grade) {
     if (grade == QStringLiteral("valid")) {
@@ -30,15 +46,17 @@ void RunConditionsLine::showWarnings(const QStringList& warnings) {
         return;
     }
     setStyleSheet(QStringLiteral("color: #d98a1c;"));
-    setText(QStringLiteral("⚠ 运行条件不佳：") + warnings.join(QStringLiteral("；")));
+    setText(QCoreApplication::translate("Bench", "⚠ 运行条件不佳：%1")
+                .arg(warnings.join(QCoreApplication::translate("Bench", "；", "between listed reasons"))));
     show();
 }
 
 void RunConditionsLine::showAssessment(const RunAssessment& assessment) {
-    QString text = QStringLiteral("评级：") + assessment.grade;
-    if (!assessment.reasons.isEmpty()) {
-        text += QStringLiteral("（") + assessment.reasons.join(QStringLiteral("；")) + QStringLiteral("）");
-    }
+    const QString separator = QCoreApplication::translate("Bench", "；", "between listed reasons");
+    QString text = assessment.reasons.isEmpty()
+                       ? QCoreApplication::translate("Bench", "评级：%1").arg(gradeText(assessment.grade))
+                       : QCoreApplication::translate("Bench", "评级：%1（%2）")
+                             .arg(gradeText(assessment.grade), assessment.reasons.join(separator));
     if (assessment.changePercent) {
         text += QStringLiteral("  ") + changeText(*assessment.changePercent);
     }

@@ -7,6 +7,7 @@
 #include "platform/linux/LinuxPciNames.h"
 #include "platform/linux/LinuxSmbios.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QMap>
@@ -28,10 +29,10 @@ std::optional<double> kilohertzFile(const Sysroot& root, const QString& file) {
 
 QString cacheKind(const QString& level, const QString& type) {
     if (type == QStringLiteral("Data")) {
-        return QStringLiteral("L%1 数据").arg(level);
+        return QCoreApplication::translate("Detail", "L%1 数据").arg(level);
     }
     if (type == QStringLiteral("Instruction")) {
-        return QStringLiteral("L%1 指令").arg(level);
+        return QCoreApplication::translate("Detail", "L%1 指令").arg(level);
     }
     return QStringLiteral("L%1").arg(level);
 }
