@@ -199,6 +199,161 @@ The graphics card's name is on the Hardware page; the overall score covers CPU, 
     </message>
 </context>
 <context>
+    <name>Cli</name>
+    <message>
+        <source>用法：tarvik-cli [--verbose] [--lang zh|en] &lt;命令&gt; [选项]</source>
+        <translation>Usage: tarvik-cli [--verbose] [--lang zh|en] &lt;command&gt; [options]</translation>
+    </message>
+    <message>
+        <source>命令：</source>
+        <translation>Commands:</translation>
+    </message>
+    <message>
+        <source>选项：
+  -h, --help  显示本帮助
+  --version   显示版本
+  --verbose   把各子系统的消息写到标准错误（QT_LOGGING_RULES
+              可单独挑选，例如 "tarvik.api.debug=true"）
+  --lang zh|en  可读输出的语言，可写在命令行的任意位置（默认
+              取自区域设置；JSON 输出始终不变）</source>
+        <translation>Options:
+  -h, --help  show this help
+  --version   show the version
+  --verbose   log every subsystem's messages to standard error (QT_LOGGING_RULES
+              picks single ones, e.g. "tarvik.api.debug=true")
+  --lang zh|en  the language of the readable output, anywhere on the line (default:
+              from the locale; JSON output never changes)</translation>
+    </message>
+    <message>
+        <source>运行 'tarvik-cli &lt;命令&gt; --help' 查看某个命令的选项。</source>
+        <translation>Run 'tarvik-cli &lt;command&gt; --help' for a command's options.</translation>
+    </message>
+    <message>
+        <source>运行 'tarvik-cli --help' 查看命令和选项。</source>
+        <translation>Run 'tarvik-cli --help' for the commands and options.</translation>
+    </message>
+    <message>
+        <source>没有给出命令</source>
+        <translation>no command given</translation>
+    </message>
+    <message>
+        <source>未知命令 '%1'</source>
+        <translation>unknown command '%1'</translation>
+    </message>
+    <message>
+        <source>未知语言 '%1'（zh 或 en）</source>
+        <translation>unknown language '%1' (zh or en)</translation>
+    </message>
+    <message>
+        <source>未知选项 '%1'</source>
+        <translation>unknown option '%1'</translation>
+    </message>
+    <message>
+        <source>本机的型号、系统版本和各部件</source>
+        <translation>model, OS version and components of this machine</translation>
+    </message>
+    <message>
+        <source>用法：tarvik-cli overview [--json] [--send-report]
+  像首页一样识别本机，并把各部件的名称存入设置存储。
+  --send-report 还会把设备报告发送到评分服务器
+  （TARVIK_API_BASE）并显示它的回答。</source>
+        <translation>Usage: tarvik-cli overview [--json] [--send-report]
+  Identifies the machine as the home page does and stores the component names
+  in the defaults store. --send-report also sends the device report to the
+  scoring server (TARVIK_API_BASE) and prints its answer.</translation>
+    </message>
+    <message>
+        <source>此平台上没有硬件信息来源</source>
+        <translation>no hardware source on this platform</translation>
+    </message>
+    <message>
+        <source>型号：%1</source>
+        <translation>Model: %1</translation>
+    </message>
+    <message>
+        <source>系统：%1</source>
+        <translation>OS: %1</translation>
+    </message>
+    <message>
+        <source>设备报告发往 %1：%2</source>
+        <translation>Device report to %1: %2</translation>
+    </message>
+    <message>
+        <source>已跳过 %1（%2）：%3 暂时无法读取</source>
+        <translation>skipped %1 (%2): %3 cannot be read now</translation>
+    </message>
+    <message>
+        <source>通过 SMC 读取的温度传感器和风扇</source>
+        <translation>temperature sensors and fans read through the SMC</translation>
+    </message>
+    <message>
+        <source>用法：tarvik-cli sensors [--json]
+      tarvik-cli sensors --watch [--interval S] [--count N] [--json]
+  列出本机能应答的已知温度传感器以及风扇。SMC 转速读数为 0 的风扇
+  改用程序包中 smc 工具的数据。
+  --watch：每 S 秒（默认 2 秒）每个样本输出一行，共 N 个样本或直到
+  Ctrl-C；加 --json 时每行是一个 JSON 对象（docs/monitor-json.md），
+  错误只写到标准错误。
+  TARVIK_SMC_RECORDING=&lt;文件&gt; 读取录制的 SMC，而不是本机。</source>
+        <translation>Usage: tarvik-cli sensors [--json]
+       tarvik-cli sensors --watch [--interval S] [--count N] [--json]
+  Lists the known temperature sensors this machine answers and its fans. A fan
+  whose SMC speed reads 0 takes its figures from the bundle's smc tool.
+  --watch: a line per sample every S seconds (2 by default), N samples or until
+  Ctrl-C; with --json each line is one JSON object (docs/monitor-json.md) and
+  errors go to standard error only.
+  TARVIK_SMC_RECORDING=&lt;file&gt; reads a recorded SMC instead of the machine.</translation>
+    </message>
+    <message>
+        <source>无法打开 SMC：%1</source>
+        <translation>cannot open the SMC: %1</translation>
+    </message>
+    <message>
+        <source>传感器：无</source>
+        <translation>Sensors: none</translation>
+    </message>
+    <message>
+        <source>传感器：</source>
+        <translation>Sensors:</translation>
+    </message>
+    <message>
+        <source>风扇：无</source>
+        <translation>Fans: none</translation>
+    </message>
+    <message>
+        <source>风扇：</source>
+        <translation>Fans:</translation>
+    </message>
+    <message>
+        <source>%1%2（最低 %3，最高 %4，%5）</source>
+        <translation>%1%2 (min %3, max %4, %5)</translation>
+    </message>
+    <message>
+        <source>本机处理器、内存和硬盘的使用情况</source>
+        <translation>processor, memory and disk use of this machine</translation>
+    </message>
+    <message>
+        <source>用法：tarvik-cli usage [--json]
+  相隔 0.5 秒两次采样处理器负载，并读取页面上显示的内存和
+  硬盘数据。</source>
+        <translation>Usage: tarvik-cli usage [--json]
+  Samples the processor load twice, 0.5 s apart, and reads the memory and
+  disk figures the pages show.</translation>
+    </message>
+    <message>
+        <source>%1 %2（%3 个处理器）</source>
+        <translation>%1 %2 (%3 processors)</translation>
+    </message>
+    <message>
+        <source>%1 %2（已用 %3 MB，未用 %4 MB）</source>
+        <translation>%1 %2 (%3 MB used, %4 MB unused)</translation>
+    </message>
+    <message>
+        <source>%1 %2（共 %3 GiB，可用 %4 GiB）</source>
+        <translation>%1 %2 (%3 GiB total, %4 GiB available)</translation>
+    </message>
+</context>
+<context>
     <name>Frame</name>
     <message>
         <source>硬件检测</source>

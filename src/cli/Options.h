@@ -15,6 +15,10 @@ namespace tarvik::cli {
 std::optional<QStringList> acceptFlags(const QString& command, const QStringList& arguments,
                                        std::initializer_list<const char*> allowed, QTextStream& err);
 
+// `text` filled with spaces to `width` terminal columns, on the right (or, with `right`, on the
+// left). A Chinese character takes two columns, so the tables line up in either language.
+QString padded(const QString& text, int width, bool right = false);
+
 // The layout version of every JSON document the commands print, in its "formatVersion" field.
 // Raise it when a field changes meaning or goes away; new fields alone keep it.
 inline constexpr int kJsonFormatVersion = 1;

@@ -1,4 +1,5 @@
 #include "cli/Command.h"
+#include "InEnglish.h"
 #include "support/Fixtures.h"
 
 #include <QJsonDocument>
@@ -71,10 +72,11 @@ TEST(UsageCommand, TextUsesThePagesLabels) {
     ASSERT_EQ(run({QStringLiteral("usage")}, services, out, err), 0);
     EXPECT_TRUE(out.contains(QStringLiteral("CPU使用率: 40%")));
     EXPECT_TRUE(out.contains(QStringLiteral("内存使用率: 75%")));
-    EXPECT_TRUE(out.contains(QStringLiteral("硬盘使用率: 80% (500 GiB total, 100 GiB available)")));
+    EXPECT_TRUE(out.contains(QStringLiteral("硬盘使用率: 80%（共 500 GiB，可用 100 GiB）"))) << out.toStdString();
 }
 
 TEST(Cli, UnknownCommandsAndOptionsAreRefusedByName) {
+    const test::InEnglish english;
     Services services = fakeServices(QStringLiteral("/"));
     struct Case {
         QStringList arguments;
