@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tarvik::cli {
 
@@ -33,13 +34,24 @@ bool isWide(char32_t c) {
 
 } // namespace
 
-QString padded(const QString& text, int width, bool right) {
+int displayWidth(const QString& text) {
     int columns = 0;
     for (const char32_t c : text.toUcs4()) {
         columns += isWide(c) ? 2 : 1;
     }
-    const QString fill(std::max(0, width - columns), u' ');
+    return columns;
+}
+
+QString padded(const QString& text, int width, bool right) {
+    const QString fill(std::max(0, width - displayWidth(text)), u' ');
     return right ? fill + text : text + fill;
+}
+
+QString changeWords(double percent) {
+    // A change that rounds to zero reads "+0.0".
+    const double rounded = std::round(percent * 10.0) / 10.0;
+    const QString number = (rounded < 0 ? u'-' : u'+') + QString::number(std::fabs(rounded), 'f', 1);
+    return QCoreApplication::translate("Cli", "比上次 %1 %").arg(number);
 }
 
 QByteArray jsonText(QJsonObject object, QJsonDocument::JsonFormat format) {

@@ -1,3 +1,4 @@
+#include "InEnglish.h"
 #include "cli/BenchCommand.h"
 #include "bench/ScoreStore.h"
 #include "cli/Command.h"
@@ -87,6 +88,7 @@ struct BenchSetup {
 } // namespace
 
 TEST(BenchCommand, DiskRunPrintsScoresAndTableAndKeepsThemWhenTheServerIsUnreachable) {
+    const test::InEnglish english;
     BenchSetup setup;
     test::ScopedEnvironment base("TARVIK_API_BASE",
                                  QByteArray("http://127.0.0.1:") + QByteArray::number(test::closedLoopbackPort()));
