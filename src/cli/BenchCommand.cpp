@@ -152,9 +152,9 @@ public:
 private:
     void draw(const Progress& progress) {
         const int filled = progress.value * kBarWidth / 100;
-        m_err << '\r' << runTitle(progress.kind) << " [" << QString(filled, u'#')
-              << QString(kBarWidth - filled, u'-') << "] " << QString::number(progress.value).rightJustified(3) << "% ("
-              << progress.step << '/' << progress.steps << ')';
+        m_err << '\r' << runTitle(progress.kind) << " [" << QString(filled, u'#') << QString(kBarWidth - filled, u'-')
+              << "] " << QString::number(progress.value).rightJustified(3) << "% (" << progress.step << '/'
+              << progress.steps << ')';
         m_err.flush();
         m_shown = progress;
     }
@@ -289,7 +289,8 @@ int BenchCommand::execute(const QStringList& arguments, Services& services, QTex
         bool ok = false;
         repeat = rest.value(repeatAt + 1).toInt(&ok);
         if (!ok || repeat < 1 || repeat > 100) {
-            err << "tarvik-cli bench: " << QCoreApplication::translate("Cli", "--repeat 需要 1 到 100 之间的次数") << '\n';
+            err << "tarvik-cli bench: " << QCoreApplication::translate("Cli", "--repeat 需要 1 到 100 之间的次数")
+                << '\n';
             return 2;
         }
         rest.remove(repeatAt, 2);
@@ -306,7 +307,8 @@ int BenchCommand::execute(const QStringList& arguments, Services& services, QTex
                                : arguments.first() == QStringLiteral("memory") ? BenchmarkKind::memory
                                                                                : BenchmarkKind::disk;
     if (all && repeatAt >= 0) {
-        err << "tarvik-cli bench: " << QCoreApplication::translate("Cli", "--repeat 只能重复单项跑分，不能用于 all") << '\n';
+        err << "tarvik-cli bench: " << QCoreApplication::translate("Cli", "--repeat 只能重复单项跑分，不能用于 all")
+            << '\n';
         return 2;
     }
     if (services.defaults == nullptr) {
@@ -315,7 +317,8 @@ int BenchCommand::execute(const QStringList& arguments, Services& services, QTex
     }
     if (services.bundlePath.isEmpty() && (all || kind != BenchmarkKind::disk)) {
         err << "tarvik-cli bench: "
-            << QCoreApplication::translate("Cli", "缺少跑分工具（本程序旁边既没有 Tarvik.app，也没有 ../libexec/tarvik）")
+            << QCoreApplication::translate("Cli",
+                                           "缺少跑分工具（本程序旁边既没有 Tarvik.app，也没有 ../libexec/tarvik）")
             << '\n';
         return 1;
     }

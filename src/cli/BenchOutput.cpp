@@ -171,14 +171,18 @@ void printBenchText(const RunOutcome& outcome, QTextStream& out) {
                 << disk.readInfo.value(row) << '\n';
         }
         const DiskRequestFigures& requests = disk.requests;
-        out << latencyLine(QCoreApplication::translate("Cli", "4K 写入  p50 %1 µs  p99 %2 µs  p99.9 %3 µs  （%4 次请求）"),
-                           requests.write4k)
-            << latencyLine(QCoreApplication::translate("Cli", "4K 读取  p50 %1 µs  p99 %2 µs  p99.9 %3 µs  （%4 次请求）"),
-                           requests.read4k)
-            << latencyLine(QCoreApplication::translate("Cli", "4K64 写入  p50 %1 µs  p99 %2 µs  p99.9 %3 µs  （%4 次请求）"),
-                           requests.write4k64)
-            << latencyLine(QCoreApplication::translate("Cli", "4K64 读取  p50 %1 µs  p99 %2 µs  p99.9 %3 µs  （%4 次请求）"),
-                           requests.read4k64);
+        out << latencyLine(
+                   QCoreApplication::translate("Cli", "4K 写入  p50 %1 µs  p99 %2 µs  p99.9 %3 µs  （%4 次请求）"),
+                   requests.write4k)
+            << latencyLine(
+                   QCoreApplication::translate("Cli", "4K 读取  p50 %1 µs  p99 %2 µs  p99.9 %3 µs  （%4 次请求）"),
+                   requests.read4k)
+            << latencyLine(
+                   QCoreApplication::translate("Cli", "4K64 写入  p50 %1 µs  p99 %2 µs  p99.9 %3 µs  （%4 次请求）"),
+                   requests.write4k64)
+            << latencyLine(
+                   QCoreApplication::translate("Cli", "4K64 读取  p50 %1 µs  p99 %2 µs  p99.9 %3 µs  （%4 次请求）"),
+                   requests.read4k64);
         if (requests.sequentialReadBytesPerSecond && requests.sequentialWriteBytesPerSecond) {
             out << QCoreApplication::translate("Cli", "顺序写入 %1 MB/s，读取 %2 MB/s（MB = 10^6 字节）")
                        .arg(QString::number(*requests.sequentialWriteBytesPerSecond / 1e6, 'f', 1),
@@ -193,7 +197,8 @@ void printBenchText(const RunOutcome& outcome, QTextStream& out) {
 
 void printAssessment(const RunAssessment& assessment, QTextStream& out) {
     if (!assessment.warnings.isEmpty()) {
-        out << QCoreApplication::translate("Cli", "运行前条件不佳：%1").arg(assessment.warnings.join(QStringLiteral("; ")))
+        out << QCoreApplication::translate("Cli", "运行前条件不佳：%1")
+                   .arg(assessment.warnings.join(QStringLiteral("; ")))
             << '\n';
     }
     // The grade is shown by its stored name (valid, degraded, invalid), as the history lists it.

@@ -260,9 +260,12 @@ int CompareCommand::execute(const QStringList& arguments, Services&, QTextStream
         rows.insert(QStringLiteral("1 ") + QCoreApplication::translate("Cli", "开始时间 (UTC)"), run.startedAt);
         rows.insert(QStringLiteral("2 ") + QCoreApplication::translate("Cli", "成绩"), formatNumber(run.score));
         rows.insert(QStringLiteral("3 ") + QCoreApplication::translate("Cli", "评级"), gradeLevelName(run.grade.level));
-        rows.insert(QStringLiteral("4 ") + QCoreApplication::translate("Cli", "原因"), run.grade.reasons.join(QStringLiteral("; ")));
-        rows.insert(QStringLiteral("5 ") + QCoreApplication::translate("Cli", "时长（秒）"), formatNumber(run.durationSeconds));
-        rows.insert(QStringLiteral("6 ") + QCoreApplication::translate("Cli", "样本数"), QString::number(run.samples.size()));
+        rows.insert(QStringLiteral("4 ") + QCoreApplication::translate("Cli", "原因"),
+                    run.grade.reasons.join(QStringLiteral("; ")));
+        rows.insert(QStringLiteral("5 ") + QCoreApplication::translate("Cli", "时长（秒）"),
+                    formatNumber(run.durationSeconds));
+        rows.insert(QStringLiteral("6 ") + QCoreApplication::translate("Cli", "样本数"),
+                    QString::number(run.samples.size()));
         flatten(run.figures, QStringLiteral("7 figures."), rows);
         QJsonObject conditions = run.preFlight.toJson();
         conditions.remove(QStringLiteral("kind"));
@@ -284,7 +287,8 @@ int CompareCommand::execute(const QStringList& arguments, Services&, QTextStream
         out << padded(key.mid(2), width) << "  " << padded(column(a.value(key)), 28) << "  " << column(b.value(key))
             << '\n';
     }
-    out << QCoreApplication::translate("Cli", "变化：%1").arg(change ? changeWords(*change) : QStringLiteral("-")) << '\n';
+    out << QCoreApplication::translate("Cli", "变化：%1").arg(change ? changeWords(*change) : QStringLiteral("-"))
+        << '\n';
     return 0;
 }
 

@@ -119,8 +119,8 @@ std::shared_ptr<HistoryDatabase> openMonitorHistory(const QString& command, QTex
     QString error;
     std::shared_ptr<HistoryDatabase> database = HistoryDatabase::open(HistoryDatabase::defaultPath(), &error);
     if (!database || !MonitorStore::prepare(*database, &error)) {
-        err << "tarvik-cli " << command << ": " << QCoreApplication::translate("Cli", "无法打开传感器历史：%1").arg(error)
-            << '\n';
+        err << "tarvik-cli " << command << ": "
+            << QCoreApplication::translate("Cli", "无法打开传感器历史：%1").arg(error) << '\n';
         return nullptr;
     }
     return database;
@@ -193,21 +193,20 @@ QString MonitorCommand::summary() const {
 
 QString MonitorCommand::usage() const {
     return QCoreApplication::translate(
-        "Cli",
-        "用法：tarvik-cli monitor [--interval S] [--alert RULE]... [--exec CMD] [--listen ADDR]\n"
-        "                         [--count N] [--json] [--no-record]\n"
-        "  每 S 秒（默认 2 秒）采样一次传感器、风扇以及处理器、内存和硬盘的使用率，\n"
-        "  除非给出 --no-record，否则存入本地传感器历史（保留 7 天）。\n"
-        "  --alert NAME>VALUE 或 NAME<VALUE（可重复）：通道越过该值时发出警报；\n"
-        "        回到阈值另一侧并超出一个区间（3 度、100 rpm、使用率 0.05）后解除。\n"
-        "        不给 --alert 时，每个温度传感器高于 90 度即报警。名称同 'sensors --watch'。\n"
-        "  --exec CMD：每次警报和每次解除都用 /bin/sh 运行 CMD，其环境中带有\n"
-        "        TARVIK_ALERT_SENSOR、TARVIK_ALERT_VALUE、TARVIK_ALERT_THRESHOLD、TARVIK_ALERT_RULE\n"
-        "        和 TARVIK_ALERT_STATE（raised 或 cleared）。\n"
-        "  --listen ADDR：在 http://ADDR/metrics 以 Prometheus 文本格式提供最新读数；\n"
-        "        ADDR 为 127.0.0.1:PORT、[::1]:PORT 或单独的 PORT（回环地址）。\n"
-        "  --count N：采样 N 次后停止。--json：每个警报输出为一行 JSON。\n"
-        "  一直运行到 Ctrl-C（退出状态 130）或 SIGTERM（0）。");
+        "Cli", "用法：tarvik-cli monitor [--interval S] [--alert RULE]... [--exec CMD] [--listen ADDR]\n"
+               "                         [--count N] [--json] [--no-record]\n"
+               "  每 S 秒（默认 2 秒）采样一次传感器、风扇以及处理器、内存和硬盘的使用率，\n"
+               "  除非给出 --no-record，否则存入本地传感器历史（保留 7 天）。\n"
+               "  --alert NAME>VALUE 或 NAME<VALUE（可重复）：通道越过该值时发出警报；\n"
+               "        回到阈值另一侧并超出一个区间（3 度、100 rpm、使用率 0.05）后解除。\n"
+               "        不给 --alert 时，每个温度传感器高于 90 度即报警。名称同 'sensors --watch'。\n"
+               "  --exec CMD：每次警报和每次解除都用 /bin/sh 运行 CMD，其环境中带有\n"
+               "        TARVIK_ALERT_SENSOR、TARVIK_ALERT_VALUE、TARVIK_ALERT_THRESHOLD、TARVIK_ALERT_RULE\n"
+               "        和 TARVIK_ALERT_STATE（raised 或 cleared）。\n"
+               "  --listen ADDR：在 http://ADDR/metrics 以 Prometheus 文本格式提供最新读数；\n"
+               "        ADDR 为 127.0.0.1:PORT、[::1]:PORT 或单独的 PORT（回环地址）。\n"
+               "  --count N：采样 N 次后停止。--json：每个警报输出为一行 JSON。\n"
+               "  一直运行到 Ctrl-C（退出状态 130）或 SIGTERM（0）。");
 }
 
 int MonitorCommand::execute(const QStringList& arguments, Services& services, QTextStream& out, QTextStream& err) {
@@ -310,8 +309,8 @@ int MonitorCommand::execute(const QStringList& arguments, Services& services, QT
         QObject::connect(process, &QProcess::finished, process, [&running, &err, process](int code, QProcess::ExitStatus) {
             --running;
             if (code != 0) {
-                err << "tarvik-cli monitor: " << QCoreApplication::translate("Cli", "--exec 结束，退出状态为 %1").arg(code)
-                    << '\n';
+                err << "tarvik-cli monitor: "
+                    << QCoreApplication::translate("Cli", "--exec 结束，退出状态为 %1").arg(code) << '\n';
                 err.flush();
             }
             process->deleteLater();
@@ -389,15 +388,14 @@ QString ExportCommand::summary() const {
 
 QString ExportCommand::usage() const {
     return QCoreApplication::translate(
-        "Cli",
-        "用法：tarvik-cli export (--window SPAN | --from TIME [--to TIME]) [--format csv|ndjson]\n"
-        "                        [--output FILE]\n"
-        "  输出桌面程序或 'tarvik-cli monitor' 记录的样本。\n"
-        "  --window SPAN：最近的 SPAN，写作 90s、10m、1h、24h 或 7d。\n"
-        "  --from/--to TIME：ISO 8601 时间（2026-12-13T10:00:00Z）；--to 默认为现在。\n"
-        "  --format：csv（默认：一列时间，然后每个通道一列）或 ndjson（每个样本\n"
-        "        一个 JSON 对象，格式见 docs/monitor-json.md）。\n"
-        "  --output FILE：写入 FILE（整个替换），而不是标准输出。");
+        "Cli", "用法：tarvik-cli export (--window SPAN | --from TIME [--to TIME]) [--format csv|ndjson]\n"
+               "                        [--output FILE]\n"
+               "  输出桌面程序或 'tarvik-cli monitor' 记录的样本。\n"
+               "  --window SPAN：最近的 SPAN，写作 90s、10m、1h、24h 或 7d。\n"
+               "  --from/--to TIME：ISO 8601 时间（2026-12-13T10:00:00Z）；--to 默认为现在。\n"
+               "  --format：csv（默认：一列时间，然后每个通道一列）或 ndjson（每个样本\n"
+               "        一个 JSON 对象，格式见 docs/monitor-json.md）。\n"
+               "  --output FILE：写入 FILE（整个替换），而不是标准输出。");
 }
 
 int ExportCommand::execute(const QStringList& arguments, Services&, QTextStream& out, QTextStream& err) {
@@ -423,7 +421,8 @@ int ExportCommand::execute(const QStringList& arguments, Services&, QTextStream&
         const auto span = windowMilliseconds(parser.value(window));
         if (!span || parser.isSet(to)) {
             err << "tarvik-cli export: "
-                << QCoreApplication::translate("Cli", "--window 接受 10m、1h、24h 或 7d 这样的时长（且不能与 --to 同用）")
+                << QCoreApplication::translate("Cli",
+                                               "--window 接受 10m、1h、24h 或 7d 这样的时长（且不能与 --to 同用）")
                 << '\n';
             return kUsageError;
         }
@@ -433,7 +432,8 @@ int ExportCommand::execute(const QStringList& arguments, Services&, QTextStream&
         const auto last = parser.isSet(to) ? timeOption(parser.value(to)) : std::optional<qint64>(now);
         if (!first || !last || *first > *last) {
             err << "tarvik-cli export: "
-                << QCoreApplication::translate("Cli", "--from 和 --to 接受 ISO 8601 时间，且 --from 在 --to 之前") << '\n';
+                << QCoreApplication::translate("Cli", "--from 和 --to 接受 ISO 8601 时间，且 --from 在 --to 之前")
+                << '\n';
             return kUsageError;
         }
         start = *first;
@@ -457,7 +457,8 @@ int ExportCommand::execute(const QStringList& arguments, Services&, QTextStream&
     QSaveFile file(parser.value(output));
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
         err << "tarvik-cli export: "
-            << QCoreApplication::translate("Cli", "无法写入 %1：%2").arg(parser.value(output), file.errorString()) << '\n';
+            << QCoreApplication::translate("Cli", "无法写入 %1：%2").arg(parser.value(output), file.errorString())
+            << '\n';
         return kFailure;
     }
     return 0;

@@ -50,15 +50,14 @@ QString SensorsCommand::summary() const {
 }
 
 QString SensorsCommand::usage() const {
-    return QCoreApplication::translate(
-        "Cli", "用法：tarvik-cli sensors [--json]\n"
-               "      tarvik-cli sensors --watch [--interval S] [--count N] [--json]\n"
-               "  列出本机能应答的已知温度传感器以及风扇。SMC 转速读数为 0 的风扇\n"
-               "  改用程序包中 smc 工具的数据。\n"
-               "  --watch：每 S 秒（默认 2 秒）每个样本输出一行，共 N 个样本或直到\n"
-               "  Ctrl-C；加 --json 时每行是一个 JSON 对象（docs/monitor-json.md），\n"
-               "  错误只写到标准错误。\n"
-               "  TARVIK_SMC_RECORDING=<文件> 读取录制的 SMC，而不是本机。");
+    return QCoreApplication::translate("Cli", "用法：tarvik-cli sensors [--json]\n"
+                                              "      tarvik-cli sensors --watch [--interval S] [--count N] [--json]\n"
+                                              "  列出本机能应答的已知温度传感器以及风扇。SMC 转速读数为 0 的风扇\n"
+                                              "  改用程序包中 smc 工具的数据。\n"
+                                              "  --watch：每 S 秒（默认 2 秒）每个样本输出一行，共 N 个样本或直到\n"
+                                              "  Ctrl-C；加 --json 时每行是一个 JSON 对象（docs/monitor-json.md），\n"
+                                              "  错误只写到标准错误。\n"
+                                              "  TARVIK_SMC_RECORDING=<文件> 读取录制的 SMC，而不是本机。");
 }
 
 int SensorsCommand::execute(const QStringList& arguments, Services& services, QTextStream& out, QTextStream& err) {
@@ -84,8 +83,8 @@ int SensorsCommand::execute(const QStringList& arguments, Services& services, QT
         return opened;
     };
     if (const auto error = SMCKit::open(opener)) {
-        err << "tarvik-cli sensors: " << QCoreApplication::translate("Cli", "无法打开 SMC：%1").arg(error->description())
-            << '\n';
+        err << "tarvik-cli sensors: "
+            << QCoreApplication::translate("Cli", "无法打开 SMC：%1").arg(error->description()) << '\n';
         return kSMCOpenFailureExitStatus;
     }
     const auto present = SMCKit::temperatureSensors();
@@ -132,13 +131,15 @@ int SensorsCommand::execute(const QStringList& arguments, Services& services, QT
         out << jsonText(QJsonObject{{QStringLiteral("sensors"), sensorArray}, {QStringLiteral("fans"), fanArray}});
         return 0;
     }
-    out << (sensors.empty() ? QCoreApplication::translate("Cli", "传感器：无") : QCoreApplication::translate("Cli", "传感器："))
+    out << (sensors.empty() ? QCoreApplication::translate("Cli", "传感器：无")
+                            : QCoreApplication::translate("Cli", "传感器："))
         << '\n';
     for (const SensorLine& line : sensors) {
         out << "  " << QString(line.sensor.name).leftJustified(24) << fourCharCodeText(line.sensor.code) << "  "
             << QString::asprintf("%.0f℃", line.celsius) << '\n';
     }
-    out << (fans.rows.empty() ? QCoreApplication::translate("Cli", "风扇：无") : QCoreApplication::translate("Cli", "风扇："))
+    out << (fans.rows.empty() ? QCoreApplication::translate("Cli", "风扇：无")
+                              : QCoreApplication::translate("Cli", "风扇："))
         << '\n';
     for (const FanRow& row : fans.rows) {
         // The speed's unit is the state page's.

@@ -1,5 +1,5 @@
-#include "InEnglish.h"
 #include "cli/BenchCommand.h"
+#include "InEnglish.h"
 #include "bench/ScoreStore.h"
 #include "cli/Command.h"
 #include "platform/linux/LinuxFileSystemInfo.h"

@@ -1,5 +1,5 @@
-#include "cli/Command.h"
 #include "InEnglish.h"
+#include "cli/Command.h"
 #include "smc/RecordedSMCDriver.h"
 #include "smc/SMCKit.h"
 #include "support/FakeHardwareInfo.h"
@@ -161,10 +161,14 @@ TEST(Cli, ReadableOutputSpeaksTheInstalledLanguage) {
     const Case cases[] = {
         {{"--help"},
          0,
-         {"命令：\n", "  usage       本机处理器、内存和硬盘的使用情况\n", "运行 'tarvik-cli <命令> --help' 查看某个命令的选项。"},
+         {"命令：\n", "  usage       本机处理器、内存和硬盘的使用情况\n",
+          "运行 'tarvik-cli <命令> --help' 查看某个命令的选项。"},
          {"Commands:\n", "  usage       processor, memory and disk use of this machine\n",
           "Run 'tarvik-cli <command> --help' for a command's options."}},
-        {{"bench", "--help"}, 0, {"用法：tarvik-cli bench cpu|memory|disk|all"}, {"Usage: tarvik-cli bench cpu|memory|disk|all"}},
+        {{"bench", "--help"},
+         0,
+         {"用法：tarvik-cli bench cpu|memory|disk|all"},
+         {"Usage: tarvik-cli bench cpu|memory|disk|all"}},
         {{"usage"},
          0,
          {"CPU使用率: 40%（1 个处理器）\n", "内存使用率: 75%（已用 3000 MB，未用 1000 MB）\n",
@@ -179,8 +183,14 @@ TEST(Cli, ReadableOutputSpeaksTheInstalledLanguage) {
          0,
          {"型号：OptiPlex 7070\n", "系统：Debian GNU/Linux 12 (bookworm)\n", "处理器: Intel(R) Core(TM)"},
          {"Model: OptiPlex 7070\n", "OS: Debian GNU/Linux 12 (bookworm)\n", "Processor: Intel(R) Core(TM)"}},
-        {{"frobnicate"}, 2, {"tarvik-cli: 未知命令 'frobnicate'\n", "用法："}, {"tarvik-cli: unknown command 'frobnicate'\n", "Usage:"}},
-        {{"usage", "--xml"}, 2, {"tarvik-cli usage: 未知选项 '--xml'\n"}, {"tarvik-cli usage: unknown option '--xml'\n"}},
+        {{"frobnicate"},
+         2,
+         {"tarvik-cli: 未知命令 'frobnicate'\n", "用法："},
+         {"tarvik-cli: unknown command 'frobnicate'\n", "Usage:"}},
+        {{"usage", "--xml"},
+         2,
+         {"tarvik-cli usage: 未知选项 '--xml'\n"},
+         {"tarvik-cli usage: unknown option '--xml'\n"}},
         {{"export", "--window", "5x"},
          2,
          {"tarvik-cli export: --window 接受 10m、1h、24h 或 7d 这样的时长（且不能与 --to 同用）\n"},
