@@ -107,6 +107,19 @@ private:
     QString m_allReason;
 };
 
+// The benchmark's name in the bar and the upload's messages.
+QString runTitle(BenchmarkKind kind) {
+    switch (kind) {
+    case BenchmarkKind::cpu:
+        return QCoreApplication::translate("Cli", "处理器");
+    case BenchmarkKind::memory:
+        return QCoreApplication::translate("Cli", "内存");
+    case BenchmarkKind::disk:
+        break;
+    }
+    return QCoreApplication::translate("Cli", "硬盘");
+}
+
 // One bar line per run on the error stream; a run that completed ends its line at 100%.
 class ProgressLine final {
 public:
@@ -139,9 +152,9 @@ public:
 private:
     void draw(const Progress& progress) {
         const int filled = progress.value * kBarWidth / 100;
-        m_err << '\r' << benchmarkTitle(progress.kind) << " [" << QString(filled, u'#')
-              << QString(kBarWidth - filled, u'-') << "] " << QString::number(progress.value).rightJustified(3) << "% ("
-              << progress.step << '/' << progress.steps << ')';
+        m_err << '\r' << runTitle(progress.kind) << " [" << QString(filled, u'#') << QString(kBarWidth - filled, u'-')
+              << "] " << QString::number(progress.value).rightJustified(3) << "% (" << progress.step << '/'
+              << progress.steps << ')';
         m_err.flush();
         m_shown = progress;
     }
@@ -151,7 +164,7 @@ private:
 };
 
 QString uploadName(BenchmarkKind kind) {
-    return kind == BenchmarkKind::disk ? QStringLiteral("all-test") : benchmarkTitle(kind);
+    return kind == BenchmarkKind::disk ? QStringLiteral("all-test") : runTitle(kind);
 }
 
 // Sends a completed run's score upload and waits for the answer in a local event loop (the CLI's
@@ -161,9 +174,9 @@ void uploadAndWait(const RunOutcome& outcome, const UserDefaults& defaults, QTex
     if (outcome.status != RunStatus::completed) {
         return;
     }
-    const QString label = QStringLiteral("score upload (") + uploadName(outcome.kind) + QStringLiteral("): ");
+    const QString upload = uploadName(outcome.kind);
     if (QCoreApplication::instance() == nullptr) {
-        err << label << "not sent, no event loop\n";
+        err << QCoreApplication::translate("Cli", "成绩上传（%1）：未发送，没有事件循环").arg(upload) << '\n';
         return;
     }
     bool sent = false;
@@ -174,10 +187,10 @@ void uploadAndWait(const RunOutcome& outcome, const UserDefaults& defaults, QTex
         }
     });
     if (!sent) {
-        err << label << "nothing to send\n";
+        err << QCoreApplication::translate("Cli", "成绩上传（%1）：没有可发送的内容").arg(upload) << '\n';
         return;
     }
-    err << label << describeReply(reply) << '\n';
+    err << QCoreApplication::translate("Cli", "成绩上传（%1）：%2").arg(upload, describeReply(reply)) << '\n';
     err.flush();
 }
 
@@ -242,26 +255,24 @@ BenchCommand::BenchCommand(DiskBenchmarkPlan diskPlan, QString homePath)
     , m_homePath(std::move(homePath)) {}
 
 QString BenchCommand::summary() const {
-    return QStringLiteral("run the processor, memory or disk benchmark, or all three, and store the scores");
+    return QCoreApplication::translate("Cli", "运行处理器、内存或硬盘跑分，或三项全跑，并保存成绩");
 }
 
 QString BenchCommand::usage() const {
-    return QStringLiteral("Usage: tarvik-cli bench cpu|memory|disk|all [--json] [--no-upload] [--strict] [--repeat N]\n"
-                          "  cpu      the four 7z phases (about ten minutes)\n"
-                          "  memory   memory_profiler read and write\n"
-                          "  disk     the eight disk phases in ~/.TRVK/ (needs about 3.2 GB free; minutes)\n"
-                          "  all      CPU, then memory, then disk\n"
-                          "  Stores the scores as the benchmark page does, sends each completed run's\n"
-                          "  score upload and prints the scores; the progress bar and the server's\n"
-                          "  answers go to the error stream. --json prints one JSON object (for disk\n"
-                          "  and all with the disk table). --no-upload sends nothing to the scoring\n"
-                          "  server. Ctrl-C cancels the running benchmark, which then stores nothing.\n"
-                          "  Each run first measures the conditions for 3 s (other processes' load, power,\n"
-                          "  clocks, swap); the result is graded valid, degraded or invalid with its\n"
-                          "  reasons, compared with the previous valid run and kept in the run history\n"
-                          "  (tarvik-cli history). --strict refuses to start when the conditions are poor.\n"
-                          "  --repeat N runs one benchmark N times back to back and prints the median,\n"
-                          "  the spread and the first-to-last change.");
+    return QCoreApplication::translate(
+        "Cli", "用法：tarvik-cli bench cpu|memory|disk|all [--json] [--no-upload] [--strict] [--repeat N]\n"
+               "  cpu      7z 的四个阶段（约十分钟）\n"
+               "  memory   memory_profiler 读取和写入\n"
+               "  disk     在 ~/.TRVK/ 中进行的八个硬盘阶段（需要约 3.2 GB 可用空间；需数分钟）\n"
+               "  all      依次运行处理器、内存、硬盘\n"
+               "  像跑分页面一样保存成绩，为每次完成的运行上传成绩并显示成绩；进度条\n"
+               "  和服务器的回答写到错误流。--json 输出一个 JSON 对象（disk 和 all\n"
+               "  带硬盘表格）。--no-upload 不向评分服务器发送任何内容。Ctrl-C 取消\n"
+               "  正在进行的跑分，此时不保存任何内容。\n"
+               "  每次运行前先用 3 秒测量运行条件（其他进程的负载、电源、频率、交换区）；\n"
+               "  结果评为 valid、degraded 或 invalid 并附上原因，与上一次有效运行比较，\n"
+               "  并记入运行历史（tarvik-cli history）。--strict 在条件不佳时拒绝开始。\n"
+               "  --repeat N 连续运行同一项跑分 N 次，并显示中位数、离散度和首末变化。");
 }
 
 int BenchCommand::execute(const QStringList& arguments, Services& services, QTextStream& out, QTextStream& err) {
@@ -278,7 +289,8 @@ int BenchCommand::execute(const QStringList& arguments, Services& services, QTex
         bool ok = false;
         repeat = rest.value(repeatAt + 1).toInt(&ok);
         if (!ok || repeat < 1 || repeat > 100) {
-            err << "tarvik-cli bench: --repeat needs a count from 1 to 100\n";
+            err << "tarvik-cli bench: " << QCoreApplication::translate("Cli", "--repeat 需要 1 到 100 之间的次数")
+                << '\n';
             return 2;
         }
         rest.remove(repeatAt, 2);
@@ -295,20 +307,24 @@ int BenchCommand::execute(const QStringList& arguments, Services& services, QTex
                                : arguments.first() == QStringLiteral("memory") ? BenchmarkKind::memory
                                                                                : BenchmarkKind::disk;
     if (all && repeatAt >= 0) {
-        err << "tarvik-cli bench: --repeat runs one benchmark, not all\n";
+        err << "tarvik-cli bench: " << QCoreApplication::translate("Cli", "--repeat 只能重复单项跑分，不能用于 all")
+            << '\n';
         return 2;
     }
     if (services.defaults == nullptr) {
-        err << "tarvik-cli bench: no score store\n";
+        err << "tarvik-cli bench: " << QCoreApplication::translate("Cli", "没有保存成绩的地方") << '\n';
         return 1;
     }
     if (services.bundlePath.isEmpty() && (all || kind != BenchmarkKind::disk)) {
-        err << "tarvik-cli bench: the benchmark tools are missing (neither a Tarvik.app beside this program nor "
-               "../libexec/tarvik)\n";
+        err << "tarvik-cli bench: "
+            << QCoreApplication::translate("Cli",
+                                           "缺少跑分工具（本程序旁边既没有 Tarvik.app，也没有 ../libexec/tarvik）")
+            << '\n';
         return 1;
     }
     if (strict && !services.runWatcher) {
-        err << "tarvik-cli bench: --strict needs the run conditions, which this build does not record\n";
+        err << "tarvik-cli bench: "
+            << QCoreApplication::translate("Cli", "--strict 需要运行条件，而这个版本不记录运行条件") << '\n';
         return 1;
     }
 
@@ -353,7 +369,7 @@ int BenchCommand::execute(const QStringList& arguments, Services& services, QTex
 
     const std::vector<RunOutcome> outcomes = collector.outcomes();
     if (outcomes.empty()) {
-        err << "tarvik-cli bench: the run ended without an outcome\n";
+        err << "tarvik-cli bench: " << QCoreApplication::translate("Cli", "运行结束了，却没有结果") << '\n';
         return 1;
     }
     for (const RunOutcome& outcome : outcomes) {
@@ -393,9 +409,12 @@ int BenchCommand::execute(const QStringList& arguments, Services& services, QTex
             printBenchText(outcome, out);
         }
         if (summary) {
-            out << QString::asprintf("repeat %d of %d: median %.0f, spread %.1f %%, first to last %+.1f %%\n",
-                                     int(summary->scores.size()), repeat, summary->median, summary->spreadPercent,
-                                     summary->firstToLastPercent);
+            out << QCoreApplication::translate("Cli", "重复 %2 次，完成 %1 次：中位数 %3，离散度 %4 %，首末变化 %5 %")
+                       .arg(int(summary->scores.size()))
+                       .arg(repeat)
+                       .arg(QString::number(summary->median, 'f', 0), QString::number(summary->spreadPercent, 'f', 1),
+                            QString::asprintf("%+.1f", summary->firstToLastPercent))
+                << '\n';
         }
     }
     return exitStatus(status);

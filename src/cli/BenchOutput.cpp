@@ -2,6 +2,7 @@
 
 #include "bench/BenchmarkReports.h"
 #include "bench/BenchmarkTexts.h"
+#include "cli/Options.h"
 #include "history/ConditionsRecorder.h"
 
 #include <QCoreApplication>
@@ -59,12 +60,14 @@ QJsonObject diskJson(const DiskResult& disk) {
     return object;
 }
 
-QString latencyLine(const char* label, const std::optional<LatencyPercentiles>& latency) {
+// `line` has the three percentiles as %1 to %3 and the number of requests as %4.
+QString latencyLine(const QString& line, const std::optional<LatencyPercentiles>& latency) {
     if (!latency) {
         return QString();
     }
-    return QString::asprintf("%s  p50 %.1f µs  p99 %.1f µs  p99.9 %.1f µs  (%lld requests)\n", label, latency->p50,
-                             latency->p99, latency->p999, static_cast<long long>(latency->requests));
+    return line.arg(QString::number(latency->p50, 'f', 1), QString::number(latency->p99, 'f', 1),
+                    QString::number(latency->p999, 'f', 1), QString::number(latency->requests)) +
+           u'\n';
 }
 
 } // namespace
@@ -151,8 +154,10 @@ void printBenchText(const RunOutcome& outcome, QTextStream& out) {
     if (outcome.memory) {
         out << ScoreCaptions::memoryScore() << outcome.memory->score << '\n';
         out << ScoreCaptions::memorySpeed() << outcome.memory->memSpeed << '\n';
-        out << "read " << QString::asprintf("%.2f", outcome.memory->readFigure) << " GB/s, write "
-            << QString::asprintf("%.2f", outcome.memory->writeFigure) << " GB/s\n";
+        out << QCoreApplication::translate("Cli", "读取 %1 GB/s，写入 %2 GB/s")
+                   .arg(QString::number(outcome.memory->readFigure, 'f', 2),
+                        QString::number(outcome.memory->writeFigure, 'f', 2))
+            << '\n';
     }
     if (outcome.disk) {
         const DiskResult& disk = *outcome.disk;
@@ -166,12 +171,23 @@ void printBenchText(const RunOutcome& outcome, QTextStream& out) {
                 << disk.readInfo.value(row) << '\n';
         }
         const DiskRequestFigures& requests = disk.requests;
-        out << latencyLine("4K write", requests.write4k) << latencyLine("4K read", requests.read4k)
-            << latencyLine("4K64 write", requests.write4k64) << latencyLine("4K64 read", requests.read4k64);
+        out << latencyLine(
+                   QCoreApplication::translate("Cli", "4K 写入  p50 %1 µs  p99 %2 µs  p99.9 %3 µs  （%4 次请求）"),
+                   requests.write4k)
+            << latencyLine(
+                   QCoreApplication::translate("Cli", "4K 读取  p50 %1 µs  p99 %2 µs  p99.9 %3 µs  （%4 次请求）"),
+                   requests.read4k)
+            << latencyLine(
+                   QCoreApplication::translate("Cli", "4K64 写入  p50 %1 µs  p99 %2 µs  p99.9 %3 µs  （%4 次请求）"),
+                   requests.write4k64)
+            << latencyLine(
+                   QCoreApplication::translate("Cli", "4K64 读取  p50 %1 µs  p99 %2 µs  p99.9 %3 µs  （%4 次请求）"),
+                   requests.read4k64);
         if (requests.sequentialReadBytesPerSecond && requests.sequentialWriteBytesPerSecond) {
-            out << QString::asprintf("sequential write %.1f MB/s, read %.1f MB/s (MB = 10^6 bytes)\n",
-                                     *requests.sequentialWriteBytesPerSecond / 1e6,
-                                     *requests.sequentialReadBytesPerSecond / 1e6);
+            out << QCoreApplication::translate("Cli", "顺序写入 %1 MB/s，读取 %2 MB/s（MB = 10^6 字节）")
+                       .arg(QString::number(*requests.sequentialWriteBytesPerSecond / 1e6, 'f', 1),
+                            QString::number(*requests.sequentialReadBytesPerSecond / 1e6, 'f', 1))
+                << '\n';
         }
     }
     if (outcome.assessment) {
@@ -181,18 +197,23 @@ void printBenchText(const RunOutcome& outcome, QTextStream& out) {
 
 void printAssessment(const RunAssessment& assessment, QTextStream& out) {
     if (!assessment.warnings.isEmpty()) {
-        out << "poor conditions before the run: " << assessment.warnings.join(QStringLiteral("; ")) << '\n';
+        out << QCoreApplication::translate("Cli", "运行前条件不佳：%1")
+                   .arg(assessment.warnings.join(QStringLiteral("; ")))
+            << '\n';
     }
-    out << "grade: " << assessment.grade;
-    if (!assessment.reasons.isEmpty()) {
-        out << " (" << assessment.reasons.join(QStringLiteral("; ")) << ')';
+    // The grade is shown by its stored name (valid, degraded, invalid), as the history lists it.
+    if (assessment.reasons.isEmpty()) {
+        out << QCoreApplication::translate("Cli", "评级：%1").arg(assessment.grade) << '\n';
+    } else {
+        out << QCoreApplication::translate("Cli", "评级：%1（%2）")
+                   .arg(assessment.grade, assessment.reasons.join(QStringLiteral("; ")))
+            << '\n';
     }
-    out << '\n';
     if (assessment.changePercent) {
-        out << changeText(*assessment.changePercent) << '\n';
+        out << changeWords(*assessment.changePercent) << '\n';
     }
     if (assessment.historyId > 0) {
-        out << "history id: " << assessment.historyId << '\n';
+        out << QCoreApplication::translate("Cli", "运行历史编号：%1").arg(assessment.historyId) << '\n';
     }
 }
 

@@ -8,6 +8,7 @@
 #include "cli/UsageCommand.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 
 namespace tarvik::cli {
 
@@ -27,18 +28,21 @@ std::vector<std::unique_ptr<Command>> allCommands() {
 namespace {
 
 void printHelp(const std::vector<std::unique_ptr<Command>>& commands, QTextStream& stream) {
-    stream << "Usage: tarvik-cli [--verbose] [--lang zh|en] <command> [options]\n\nCommands:\n";
+    stream << QCoreApplication::translate("Cli", "用法：tarvik-cli [--verbose] [--lang zh|en] <命令> [选项]") << "\n\n"
+           << QCoreApplication::translate("Cli", "命令：") << '\n';
     for (const auto& command : commands) {
         stream << "  " << command->name().leftJustified(12) << command->summary() << '\n';
     }
-    stream << "\nOptions:\n"
-              "  -h, --help  show this help\n"
-              "  --version   show the version\n"
-              "  --verbose   log every subsystem's messages to standard error (QT_LOGGING_RULES\n"
-              "              picks single ones, e.g. \"tarvik.api.debug=true\")\n"
-              "  --lang zh|en  the language of the readable output, anywhere on the line (default:\n"
-              "              from the locale; JSON output never changes)\n"
-              "\nRun 'tarvik-cli <command> --help' for a command's options.\n";
+    stream << '\n'
+           << QCoreApplication::translate("Cli", "选项：\n"
+                                                 "  -h, --help  显示本帮助\n"
+                                                 "  --version   显示版本\n"
+                                                 "  --verbose   把各子系统的消息写到标准错误（QT_LOGGING_RULES\n"
+                                                 "              可单独挑选，例如 \"tarvik.api.debug=true\"）\n"
+                                                 "  --lang zh|en  可读输出的语言，可写在命令行的任意位置（默认\n"
+                                                 "              取自区域设置；JSON 输出始终不变）")
+           << "\n\n"
+           << QCoreApplication::translate("Cli", "运行 'tarvik-cli <命令> --help' 查看某个命令的选项。") << '\n';
 }
 
 } // namespace
@@ -57,7 +61,8 @@ int runCli(const QStringList& arguments, Services& services, QTextStream& out, Q
     parser.addOption(version);
     parser.addOption(verbose);
     if (!parser.parse(QStringList{QStringLiteral("tarvik-cli")} + arguments)) {
-        err << "tarvik-cli: " << parser.errorText() << "\nRun 'tarvik-cli --help' for the commands and options.\n";
+        err << "tarvik-cli: " << parser.errorText() << '\n'
+            << QCoreApplication::translate("Cli", "运行 'tarvik-cli --help' 查看命令和选项。") << '\n';
         return 2;
     }
     if (parser.isSet(help)) {
@@ -70,7 +75,7 @@ int runCli(const QStringList& arguments, Services& services, QTextStream& out, Q
     }
     QStringList rest = parser.positionalArguments();
     if (rest.isEmpty()) {
-        err << "tarvik-cli: no command given\n";
+        err << "tarvik-cli: " << QCoreApplication::translate("Cli", "没有给出命令") << '\n';
         printHelp(commands, err);
         return 2;
     }
@@ -90,7 +95,7 @@ int runCli(const QStringList& arguments, Services& services, QTextStream& out, Q
             return command->execute(rest, services, out, err);
         }
     }
-    err << "tarvik-cli: unknown command '" << commandName << "'\n";
+    err << "tarvik-cli: " << QCoreApplication::translate("Cli", "未知命令 '%1'").arg(commandName) << '\n';
     printHelp(commands, err);
     return 2;
 }

@@ -1,6 +1,9 @@
 #include "cli/HistoryCommands.h"
 
+#include "cli/Options.h"
 #include "history/ConditionsRecorder.h"
+
+#include <QCoreApplication>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -26,14 +29,16 @@ std::optional<Parsed> parse(const QString& command, const QStringList& arguments
         } else if (argument == QStringLiteral("--kind")) {
             parsed.kind = benchmarkKindFromName(arguments.value(i + 1));
             if (!parsed.kind) {
-                err << "tarvik-cli " << command << ": --kind takes cpu, memory or disk\n";
+                err << "tarvik-cli " << command << ": "
+                    << QCoreApplication::translate("Cli", "--kind 只接受 cpu、memory 或 disk") << '\n';
                 return std::nullopt;
             }
             ++i;
         } else if (!argument.startsWith(u'-') && parsed.positional.size() < maxPositional) {
             parsed.positional.append(argument);
         } else {
-            err << "tarvik-cli " << command << ": unknown argument '" << argument << "'\n";
+            err << "tarvik-cli " << command << ": " << QCoreApplication::translate("Cli", "未知参数 '%1'").arg(argument)
+                << '\n';
             return std::nullopt;
         }
     }
@@ -44,7 +49,8 @@ std::unique_ptr<HistoryDatabase> openHistory(const QString& command, QTextStream
     QString error;
     auto database = HistoryDatabase::open(HistoryDatabase::defaultPath(), &error);
     if (!database || !RunHistory::prepare(*database, &error)) {
-        err << "tarvik-cli " << command << ": cannot read the run history: " << error << '\n';
+        err << "tarvik-cli " << command << ": " << QCoreApplication::translate("Cli", "无法读取运行历史：%1").arg(error)
+            << '\n';
         return nullptr;
     }
     return database;
@@ -111,14 +117,14 @@ QJsonObject runJson(const RunRecord& record, const std::optional<double>& change
 }
 
 QString HistoryCommand::summary() const {
-    return QStringLiteral("list the completed benchmark runs with their grades");
+    return QCoreApplication::translate("Cli", "列出已完成的跑分运行及其评级");
 }
 
 QString HistoryCommand::usage() const {
-    return QStringLiteral("Usage: tarvik-cli history [--kind cpu|memory|disk] [--json]\n"
-                          "  Lists the completed runs kept in the local run history, newest first: id, time\n"
-                          "  (UTC), kind, score, grade, change against the previous valid run of the same\n"
-                          "  kind, and the reasons for a grade below valid. --json prints one JSON object.");
+    return QCoreApplication::translate("Cli", "用法：tarvik-cli history [--kind cpu|memory|disk] [--json]\n"
+                                              "  列出本地运行历史中已完成的运行，最新的在前：编号、时间（UTC）、\n"
+                                              "  类型、成绩、评级、与同类型上一次有效运行相比的变化，以及评级\n"
+                                              "  低于 valid 的原因。--json 输出一个 JSON 对象。");
 }
 
 int HistoryCommand::execute(const QStringList& arguments, Services&, QTextStream& out, QTextStream& err) {
@@ -141,14 +147,16 @@ int HistoryCommand::execute(const QStringList& arguments, Services&, QTextStream
         return 0;
     }
     if (runs.empty()) {
-        out << "no completed runs in " << database->path() << '\n';
+        out << QCoreApplication::translate("Cli", "%1 中没有已完成的运行").arg(database->path()) << '\n';
         return 0;
     }
+    // The seven column headings in one text, parted by '|'.
+    const QStringList headings =
+        QCoreApplication::translate("Cli", "编号|开始时间 (UTC)|类型|成绩|评级|变化|原因").split(u'|');
     out << QStringLiteral("%1  %2  %3  %4  %5  %6  %7\n")
-               .arg(QStringLiteral("ID").rightJustified(5), QStringLiteral("STARTED (UTC)").leftJustified(19),
-                    QStringLiteral("KIND").leftJustified(6), QStringLiteral("SCORE").rightJustified(9),
-                    QStringLiteral("GRADE").leftJustified(8), QStringLiteral("CHANGE").rightJustified(9),
-                    QStringLiteral("REASONS"));
+               .arg(padded(headings.value(0), 5, true), padded(headings.value(1), 19), padded(headings.value(2), 6),
+                    padded(headings.value(3), 9, true), padded(headings.value(4), 8),
+                    padded(headings.value(5), 9, true), headings.value(6));
     for (const RunRecord& run : runs) {
         out << QStringLiteral("%1  %2  %3  %4  %5  %6  %7\n")
                    .arg(QString::number(run.id).rightJustified(5),
@@ -162,15 +170,15 @@ int HistoryCommand::execute(const QStringList& arguments, Services&, QTextStream
 }
 
 QString CompareCommand::summary() const {
-    return QStringLiteral("show two runs' figures and conditions side by side");
+    return QCoreApplication::translate("Cli", "并排显示两次运行的数据和条件");
 }
 
 QString CompareCommand::usage() const {
-    return QStringLiteral("Usage: tarvik-cli compare [ID [ID]] [--kind cpu|memory|disk] [--json]\n"
-                          "  Two runs of the run history side by side: figures, grade, conditions. With two\n"
-                          "  ids, those; with one, that run and the run of its kind before it; with none,\n"
-                          "  the last two runs of --kind (default: the kind of the newest run). The change\n"
-                          "  is the second run's score against the first's. --json prints one JSON object.");
+    return QCoreApplication::translate("Cli", "用法：tarvik-cli compare [ID [ID]] [--kind cpu|memory|disk] [--json]\n"
+                                              "  并排显示运行历史中的两次运行：数据、评级、条件。给出两个编号时比较\n"
+                                              "  这两次；给出一个时，比较这次运行和它之前的同类型运行；都不给时，比较\n"
+                                              "  --kind 类型的最后两次运行（默认：最新一次运行的类型）。变化是第二次\n"
+                                              "  运行的成绩相对第一次的变化。--json 输出一个 JSON 对象。");
 }
 
 int CompareCommand::execute(const QStringList& arguments, Services&, QTextStream& out, QTextStream& err) {
@@ -183,7 +191,7 @@ int CompareCommand::execute(const QStringList& arguments, Services&, QTextStream
         bool ok = false;
         const qint64 id = text.toLongLong(&ok);
         if (!ok || id <= 0) {
-            err << "tarvik-cli compare: '" << text << "' is not a run id\n";
+            err << "tarvik-cli compare: " << QCoreApplication::translate("Cli", "'%1' 不是运行编号").arg(text) << '\n';
             return 2;
         }
         ids.push_back(id);
@@ -199,7 +207,8 @@ int CompareCommand::execute(const QStringList& arguments, Services&, QTextStream
         first = history.find(ids[0]);
         second = history.find(ids[1]);
         if (!first || !second) {
-            err << "tarvik-cli compare: no run " << (first ? ids[1] : ids[0]) << " in the history\n";
+            err << "tarvik-cli compare: "
+                << QCoreApplication::translate("Cli", "运行历史中没有运行 %1").arg(first ? ids[1] : ids[0]) << '\n';
             return 1;
         }
     } else {
@@ -207,7 +216,8 @@ int CompareCommand::execute(const QStringList& arguments, Services&, QTextStream
         if (ids.size() == 1) {
             second = history.find(ids[0]);
             if (!second) {
-                err << "tarvik-cli compare: no run " << ids[0] << " in the history\n";
+                err << "tarvik-cli compare: " << QCoreApplication::translate("Cli", "运行历史中没有运行 %1").arg(ids[0])
+                    << '\n';
                 return 1;
             }
             kind = second->kind;
@@ -227,7 +237,8 @@ int CompareCommand::execute(const QStringList& arguments, Services&, QTextStream
             }
         }
         if (!first || !second) {
-            err << "tarvik-cli compare: the history holds fewer than two runs to compare\n";
+            err << "tarvik-cli compare: " << QCoreApplication::translate("Cli", "运行历史中可比较的运行不足两次")
+                << '\n';
             return 1;
         }
     }
@@ -240,17 +251,21 @@ int CompareCommand::execute(const QStringList& arguments, Services&, QTextStream
         out << QJsonDocument(object).toJson(QJsonDocument::Compact) << '\n';
         return 0;
     }
-    // Rows: the headline, then every figure and every condition either run has.
+    // Rows: the headline, then every figure and every condition either run has, under their stored
+    // names. The leading digit orders them and is not shown.
     QMap<QString, QString> a;
     QMap<QString, QString> b;
     const auto describe = [](const RunRecord& run, QMap<QString, QString>& rows) {
-        rows.insert(QStringLiteral("0 kind"), benchmarkKindName(run.kind));
-        rows.insert(QStringLiteral("1 started (UTC)"), run.startedAt);
-        rows.insert(QStringLiteral("2 score"), formatNumber(run.score));
-        rows.insert(QStringLiteral("3 grade"), gradeLevelName(run.grade.level));
-        rows.insert(QStringLiteral("4 reasons"), run.grade.reasons.join(QStringLiteral("; ")));
-        rows.insert(QStringLiteral("5 duration (s)"), formatNumber(run.durationSeconds));
-        rows.insert(QStringLiteral("6 samples"), QString::number(run.samples.size()));
+        rows.insert(QStringLiteral("0 ") + QCoreApplication::translate("Cli", "类型"), benchmarkKindName(run.kind));
+        rows.insert(QStringLiteral("1 ") + QCoreApplication::translate("Cli", "开始时间 (UTC)"), run.startedAt);
+        rows.insert(QStringLiteral("2 ") + QCoreApplication::translate("Cli", "成绩"), formatNumber(run.score));
+        rows.insert(QStringLiteral("3 ") + QCoreApplication::translate("Cli", "评级"), gradeLevelName(run.grade.level));
+        rows.insert(QStringLiteral("4 ") + QCoreApplication::translate("Cli", "原因"),
+                    run.grade.reasons.join(QStringLiteral("; ")));
+        rows.insert(QStringLiteral("5 ") + QCoreApplication::translate("Cli", "时长（秒）"),
+                    formatNumber(run.durationSeconds));
+        rows.insert(QStringLiteral("6 ") + QCoreApplication::translate("Cli", "样本数"),
+                    QString::number(run.samples.size()));
         flatten(run.figures, QStringLiteral("7 figures."), rows);
         QJsonObject conditions = run.preFlight.toJson();
         conditions.remove(QStringLiteral("kind"));
@@ -263,16 +278,17 @@ int CompareCommand::execute(const QStringList& arguments, Services&, QTextStream
     std::sort(keys.begin(), keys.end());
     int width = 0;
     for (const QString& key : keys) {
-        width = std::max(width, int(key.size()) - 2);
+        width = std::max(width, displayWidth(key.mid(2)));
     }
     const auto column = [](const QString& text) { return text.isEmpty() ? QStringLiteral("-") : text; };
-    out << QString().leftJustified(width) << "  " << QStringLiteral("run %1").arg(first->id).leftJustified(28) << "  "
-        << QStringLiteral("run %1").arg(second->id) << '\n';
+    out << QString(width, u' ') << "  " << padded(QCoreApplication::translate("Cli", "运行 %1").arg(first->id), 28)
+        << "  " << QCoreApplication::translate("Cli", "运行 %1").arg(second->id) << '\n';
     for (const QString& key : keys) {
-        out << key.mid(2).leftJustified(width) << "  " << column(a.value(key)).leftJustified(28) << "  "
-            << column(b.value(key)) << '\n';
+        out << padded(key.mid(2), width) << "  " << padded(column(a.value(key)), 28) << "  " << column(b.value(key))
+            << '\n';
     }
-    out << "change: " << (change ? changeText(*change) : QStringLiteral("-")) << '\n';
+    out << QCoreApplication::translate("Cli", "变化：%1").arg(change ? changeWords(*change) : QStringLiteral("-"))
+        << '\n';
     return 0;
 }
 

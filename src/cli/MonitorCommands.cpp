@@ -40,7 +40,8 @@ bool parseOptions(QCommandLineParser& parser, const QString& command, const QStr
         if (parser.positionalArguments().isEmpty()) {
             return true;
         }
-        err << "tarvik-cli " << command << ": unexpected argument '" << parser.positionalArguments().first() << "'\n";
+        err << "tarvik-cli " << command << ": "
+            << QCoreApplication::translate("Cli", "多余的参数 '%1'").arg(parser.positionalArguments().first()) << '\n';
         return false;
     }
     err << "tarvik-cli " << command << ": " << parser.errorText() << '\n';
@@ -56,8 +57,11 @@ std::optional<std::chrono::milliseconds> intervalOption(const QCommandLineParser
     bool ok = false;
     const double seconds = parser.value(option).toDouble(&ok);
     if (!ok || !(seconds >= kShortestIntervalSeconds && seconds <= kLongestIntervalSeconds)) {
-        err << "tarvik-cli " << command << ": --interval takes seconds from " << kShortestIntervalSeconds << " to "
-            << kLongestIntervalSeconds << '\n';
+        err << "tarvik-cli " << command << ": "
+            << QCoreApplication::translate("Cli", "--interval 接受 %1 到 %2 秒")
+                   .arg(kShortestIntervalSeconds)
+                   .arg(kLongestIntervalSeconds)
+            << '\n';
         return std::nullopt;
     }
     return std::chrono::milliseconds(qint64(std::llround(seconds * 1000)));
@@ -72,7 +76,8 @@ std::optional<int> countOption(const QCommandLineParser& parser, const QCommandL
     bool ok = false;
     const int count = parser.value(option).toInt(&ok);
     if (!ok || count < 1) {
-        err << "tarvik-cli " << command << ": --count takes a whole number of samples, 1 or more\n";
+        err << "tarvik-cli " << command << ": "
+            << QCoreApplication::translate("Cli", "--count 接受样本的个数，为 1 或更大的整数") << '\n';
         return std::nullopt;
     }
     return count;
@@ -114,7 +119,8 @@ std::shared_ptr<HistoryDatabase> openMonitorHistory(const QString& command, QTex
     QString error;
     std::shared_ptr<HistoryDatabase> database = HistoryDatabase::open(HistoryDatabase::defaultPath(), &error);
     if (!database || !MonitorStore::prepare(*database, &error)) {
-        err << "tarvik-cli " << command << ": cannot open the sensor history: " << error << '\n';
+        err << "tarvik-cli " << command << ": "
+            << QCoreApplication::translate("Cli", "无法打开传感器历史：%1").arg(error) << '\n';
         return nullptr;
     }
     return database;
@@ -165,8 +171,9 @@ int watchSensors(const QStringList& arguments, Services& services, QTextStream& 
     options.memorySpan = *period * 2;
     auto source = std::make_unique<PlatformSampleSource>(services);
     if (const auto problem = source->smcProblem()) {
-        err << "tarvik-cli sensors: cannot open the SMC (" << problem->description()
-            << "); the lines carry the use figures only\n";
+        err << "tarvik-cli sensors: "
+            << QCoreApplication::translate("Cli", "无法打开 SMC（%1）；各行只有使用率数据").arg(problem->description())
+            << '\n';
     }
     Recorder recorder(std::move(source), options);
     const bool asJson = parser.isSet(json);
@@ -181,25 +188,25 @@ int watchSensors(const QStringList& arguments, Services& services, QTextStream& 
 }
 
 QString MonitorCommand::summary() const {
-    return QStringLiteral("records the sensors, raises alerts and serves /metrics");
+    return QCoreApplication::translate("Cli", "记录传感器、发出警报并提供 /metrics");
 }
 
 QString MonitorCommand::usage() const {
-    return QStringLiteral(
-        "Usage: tarvik-cli monitor [--interval S] [--alert RULE]... [--exec CMD] [--listen ADDR]\n"
-        "                          [--count N] [--json] [--no-record]\n"
-        "  Samples the sensors, fans and processor, memory and disk use every S seconds (2 by\n"
-        "  default) and keeps them in the local sensor history (7 days) unless --no-record.\n"
-        "  --alert NAME>VALUE or NAME<VALUE (repeatable): alert when the channel crosses the value;\n"
-        "        it clears once back past a band (3 degrees, 100 rpm, 0.05 of use). Without --alert\n"
-        "        every temperature sensor alerts above 90 degrees. Names as in 'sensors --watch'.\n"
-        "  --exec CMD: run CMD with /bin/sh for each alert and each clearing, with\n"
-        "        TARVIK_ALERT_SENSOR, TARVIK_ALERT_VALUE, TARVIK_ALERT_THRESHOLD, TARVIK_ALERT_RULE\n"
-        "        and TARVIK_ALERT_STATE (raised or cleared) in its environment.\n"
-        "  --listen ADDR: serve the latest readings at http://ADDR/metrics in Prometheus' text\n"
-        "        format; ADDR is 127.0.0.1:PORT, [::1]:PORT or a bare PORT (loopback).\n"
-        "  --count N: stop after N samples. --json: each alert as one JSON line.\n"
-        "  Runs until Ctrl-C (exit status 130) or SIGTERM (0).");
+    return QCoreApplication::translate(
+        "Cli", "用法：tarvik-cli monitor [--interval S] [--alert RULE]... [--exec CMD] [--listen ADDR]\n"
+               "                         [--count N] [--json] [--no-record]\n"
+               "  每 S 秒（默认 2 秒）采样一次传感器、风扇以及处理器、内存和硬盘的使用率，\n"
+               "  除非给出 --no-record，否则存入本地传感器历史（保留 7 天）。\n"
+               "  --alert NAME>VALUE 或 NAME<VALUE（可重复）：通道越过该值时发出警报；\n"
+               "        回到阈值另一侧并超出一个区间（3 度、100 rpm、使用率 0.05）后解除。\n"
+               "        不给 --alert 时，每个温度传感器高于 90 度即报警。名称同 'sensors --watch'。\n"
+               "  --exec CMD：每次警报和每次解除都用 /bin/sh 运行 CMD，其环境中带有\n"
+               "        TARVIK_ALERT_SENSOR、TARVIK_ALERT_VALUE、TARVIK_ALERT_THRESHOLD、TARVIK_ALERT_RULE\n"
+               "        和 TARVIK_ALERT_STATE（raised 或 cleared）。\n"
+               "  --listen ADDR：在 http://ADDR/metrics 以 Prometheus 文本格式提供最新读数；\n"
+               "        ADDR 为 127.0.0.1:PORT、[::1]:PORT 或单独的 PORT（回环地址）。\n"
+               "  --count N：采样 N 次后停止。--json：每个警报输出为一行 JSON。\n"
+               "  一直运行到 Ctrl-C（退出状态 130）或 SIGTERM（0）。");
 }
 
 int MonitorCommand::execute(const QStringList& arguments, Services& services, QTextStream& out, QTextStream& err) {
@@ -236,8 +243,10 @@ int MonitorCommand::execute(const QStringList& arguments, Services& services, QT
     if (parser.isSet(listen)) {
         where = ListenAddress::parse(parser.value(listen));
         if (!where) {
-            err << "tarvik-cli monitor: --listen takes 127.0.0.1:PORT, [::1]:PORT or PORT, not '"
-                << parser.value(listen) << "'\n";
+            err << "tarvik-cli monitor: "
+                << QCoreApplication::translate("Cli", "--listen 接受 127.0.0.1:PORT、[::1]:PORT 或 PORT，而不是 '%1'")
+                       .arg(parser.value(listen))
+                << '\n';
             return kUsageError;
         }
     }
@@ -256,8 +265,9 @@ int MonitorCommand::execute(const QStringList& arguments, Services& services, QT
     options.memorySpan = std::chrono::minutes(10);
     auto source = std::make_unique<PlatformSampleSource>(services);
     if (const auto problem = source->smcProblem()) {
-        err << "tarvik-cli monitor: cannot open the SMC (" << problem->description()
-            << "); only the use figures are watched\n";
+        err << "tarvik-cli monitor: "
+            << QCoreApplication::translate("Cli", "无法打开 SMC（%1）；只监视使用率数据").arg(problem->description())
+            << '\n';
     }
     Recorder recorder(std::move(source), options, database);
 
@@ -266,13 +276,17 @@ int MonitorCommand::execute(const QStringList& arguments, Services& services, QT
         server = std::make_unique<MetricsServer>([&recorder] { return metricsText(recorder.memory().latest()); });
         QString error;
         if (!server->listen(*where, &error)) {
-            err << "tarvik-cli monitor: cannot listen on " << parser.value(listen) << ": " << error << '\n';
+            err << "tarvik-cli monitor: "
+                << QCoreApplication::translate("Cli", "无法在 %1 上监听：%2").arg(parser.value(listen), error) << '\n';
             return kFailure;
         }
         const QString host = where->address.protocol() == QAbstractSocket::IPv6Protocol
                                  ? u'[' + where->address.toString() + u']'
                                  : where->address.toString();
-        err << "tarvik-cli monitor: metrics at http://" << host << ':' << server->port() << "/metrics\n";
+        err << "tarvik-cli monitor: "
+            << QCoreApplication::translate("Cli", "指标位于 %1")
+                   .arg(QStringLiteral("http://%1:%2/metrics").arg(host).arg(server->port()))
+            << '\n';
         err.flush();
     }
 
@@ -298,7 +312,8 @@ int MonitorCommand::execute(const QStringList& arguments, Services& services, QT
         QObject::connect(process, &QProcess::finished, process, [&running, &err, process](int code, QProcess::ExitStatus) {
             --running;
             if (code != 0) {
-                err << "tarvik-cli monitor: --exec ended with status " << code << '\n';
+                err << "tarvik-cli monitor: "
+                    << QCoreApplication::translate("Cli", "--exec 结束，退出状态为 %1").arg(code) << '\n';
                 err.flush();
             }
             process->deleteLater();
@@ -306,7 +321,8 @@ int MonitorCommand::execute(const QStringList& arguments, Services& services, QT
         QObject::connect(process, &QProcess::errorOccurred, process, [&running, &err, process](QProcess::ProcessError e) {
             if (e == QProcess::FailedToStart) {
                 --running;
-                err << "tarvik-cli monitor: --exec could not start: " << process->errorString() << '\n';
+                err << "tarvik-cli monitor: "
+                    << QCoreApplication::translate("Cli", "--exec 无法启动：%1").arg(process->errorString()) << '\n';
                 err.flush();
                 process->deleteLater();
             }
@@ -370,19 +386,19 @@ int MonitorCommand::execute(const QStringList& arguments, Services& services, QT
 }
 
 QString ExportCommand::summary() const {
-    return QStringLiteral("the recorded sensor history of a window as CSV or NDJSON");
+    return QCoreApplication::translate("Cli", "以 CSV 或 NDJSON 输出一段时间内记录的传感器历史");
 }
 
 QString ExportCommand::usage() const {
-    return QStringLiteral(
-        "Usage: tarvik-cli export (--window SPAN | --from TIME [--to TIME]) [--format csv|ndjson]\n"
-        "                         [--output FILE]\n"
-        "  Writes the samples the application or 'tarvik-cli monitor' recorded.\n"
-        "  --window SPAN: the last SPAN, as 90s, 10m, 1h, 24h or 7d.\n"
-        "  --from/--to TIME: ISO 8601 times (2026-12-13T10:00:00Z); --to defaults to now.\n"
-        "  --format: csv (the default: a time column, then one column per channel) or ndjson (one\n"
-        "        JSON object per sample, the layout of docs/monitor-json.md).\n"
-        "  --output FILE: write to FILE (replaced whole) instead of standard output.");
+    return QCoreApplication::translate(
+        "Cli", "用法：tarvik-cli export (--window SPAN | --from TIME [--to TIME]) [--format csv|ndjson]\n"
+               "                        [--output FILE]\n"
+               "  输出桌面程序或 'tarvik-cli monitor' 记录的样本。\n"
+               "  --window SPAN：最近的 SPAN，写作 90s、10m、1h、24h 或 7d。\n"
+               "  --from/--to TIME：ISO 8601 时间（2026-12-13T10:00:00Z）；--to 默认为现在。\n"
+               "  --format：csv（默认：一列时间，然后每个通道一列）或 ndjson（每个样本\n"
+               "        一个 JSON 对象，格式见 docs/monitor-json.md）。\n"
+               "  --output FILE：写入 FILE（整个替换），而不是标准输出。");
 }
 
 int ExportCommand::execute(const QStringList& arguments, Services&, QTextStream& out, QTextStream& err) {
@@ -401,13 +417,16 @@ int ExportCommand::execute(const QStringList& arguments, Services&, QTextStream&
     qint64 start = 0;
     qint64 end = now;
     if (parser.isSet(window) == parser.isSet(from)) {
-        err << "tarvik-cli export: give either --window or --from\n";
+        err << "tarvik-cli export: " << QCoreApplication::translate("Cli", "请给出 --window 或 --from 之一") << '\n';
         return kUsageError;
     }
     if (parser.isSet(window)) {
         const auto span = windowMilliseconds(parser.value(window));
         if (!span || parser.isSet(to)) {
-            err << "tarvik-cli export: --window takes a span such as 10m, 1h, 24h or 7d (and no --to)\n";
+            err << "tarvik-cli export: "
+                << QCoreApplication::translate("Cli",
+                                               "--window 接受 10m、1h、24h 或 7d 这样的时长（且不能与 --to 同用）")
+                << '\n';
             return kUsageError;
         }
         start = now - *span;
@@ -415,7 +434,9 @@ int ExportCommand::execute(const QStringList& arguments, Services&, QTextStream&
         const auto first = timeOption(parser.value(from));
         const auto last = parser.isSet(to) ? timeOption(parser.value(to)) : std::optional<qint64>(now);
         if (!first || !last || *first > *last) {
-            err << "tarvik-cli export: --from and --to take ISO 8601 times, --from before --to\n";
+            err << "tarvik-cli export: "
+                << QCoreApplication::translate("Cli", "--from 和 --to 接受 ISO 8601 时间，且 --from 在 --to 之前")
+                << '\n';
             return kUsageError;
         }
         start = *first;
@@ -423,7 +444,7 @@ int ExportCommand::execute(const QStringList& arguments, Services&, QTextStream&
     }
     const auto chosen = exportFormatFromName(parser.isSet(format) ? parser.value(format) : QStringLiteral("csv"));
     if (!chosen) {
-        err << "tarvik-cli export: --format takes csv or ndjson\n";
+        err << "tarvik-cli export: " << QCoreApplication::translate("Cli", "--format 接受 csv 或 ndjson") << '\n';
         return kUsageError;
     }
     const auto database = openMonitorHistory(command, err);
@@ -438,7 +459,9 @@ int ExportCommand::execute(const QStringList& arguments, Services&, QTextStream&
     }
     QSaveFile file(parser.value(output));
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-        err << "tarvik-cli export: cannot write " << parser.value(output) << ": " << file.errorString() << '\n';
+        err << "tarvik-cli export: "
+            << QCoreApplication::translate("Cli", "无法写入 %1：%2").arg(parser.value(output), file.errorString())
+            << '\n';
         return kFailure;
     }
     return 0;

@@ -1,5 +1,10 @@
 #include "cli/Options.h"
 
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <cmath>
+
 namespace tarvik::cli {
 
 std::optional<QStringList> acceptFlags(const QString& command, const QStringList& arguments,
@@ -10,11 +15,43 @@ std::optional<QStringList> acceptFlags(const QString& command, const QStringList
             known = known || argument == QLatin1String(flag);
         }
         if (!known) {
-            err << "tarvik-cli " << command << ": unknown option '" << argument << "'\n";
+            err << "tarvik-cli " << command << ": " << QCoreApplication::translate("Cli", "未知选项 '%1'").arg(argument)
+                << '\n';
             return std::nullopt;
         }
     }
     return arguments;
+}
+
+namespace {
+
+// Two columns for the wide East Asian characters: the CJK blocks, Hangul, the full-width forms.
+bool isWide(char32_t c) {
+    return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7A3) ||
+           (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
+           (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD);
+}
+
+} // namespace
+
+int displayWidth(const QString& text) {
+    int columns = 0;
+    for (const char32_t c : text.toUcs4()) {
+        columns += isWide(c) ? 2 : 1;
+    }
+    return columns;
+}
+
+QString padded(const QString& text, int width, bool right) {
+    const QString fill(std::max(0, width - displayWidth(text)), u' ');
+    return right ? fill + text : text + fill;
+}
+
+QString changeWords(double percent) {
+    // A change that rounds to zero reads "+0.0".
+    const double rounded = std::round(percent * 10.0) / 10.0;
+    const QString number = (rounded < 0 ? u'-' : u'+') + QString::number(std::fabs(rounded), 'f', 1);
+    return QCoreApplication::translate("Cli", "比上次 %1 %").arg(number);
 }
 
 QByteArray jsonText(QJsonObject object, QJsonDocument::JsonFormat format) {

@@ -15,6 +15,17 @@ namespace tarvik::cli {
 std::optional<QStringList> acceptFlags(const QString& command, const QStringList& arguments,
                                        std::initializer_list<const char*> allowed, QTextStream& err);
 
+// How many terminal columns `text` takes: two for a Chinese character, one for the others.
+int displayWidth(const QString& text);
+
+// `text` filled with spaces to `width` terminal columns, on the right (or, with `right`, on the
+// left). A Chinese character takes two columns, so the tables line up in either language.
+QString padded(const QString& text, int width, bool right = false);
+
+// A score's change against the previous valid run in words, to one decimal with its sign always
+// shown: "比上次 +3.2 %" ("+3.2 % against the last run").
+QString changeWords(double percent);
+
 // The layout version of every JSON document the commands print, in its "formatVersion" field.
 // Raise it when a field changes meaning or goes away; new fields alone keep it.
 inline constexpr int kJsonFormatVersion = 1;

@@ -9,6 +9,7 @@
 #include "util/StoredKeys.h"
 #include "util/UserDefaults.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -36,14 +37,14 @@ QJsonObject storedKeys(const UserDefaults& defaults) {
 } // namespace
 
 QString OverviewCommand::summary() const {
-    return QStringLiteral("model, OS version and components of this machine");
+    return QCoreApplication::translate("Cli", "本机的型号、系统版本和各部件");
 }
 
 QString OverviewCommand::usage() const {
-    return QStringLiteral("Usage: tarvik-cli overview [--json] [--send-report]\n"
-                          "  Identifies the machine as the home page does and stores the component names\n"
-                          "  in the defaults store. --send-report also sends the device report to the\n"
-                          "  scoring server (TARVIK_API_BASE) and prints its answer.");
+    return QCoreApplication::translate("Cli", "用法：tarvik-cli overview [--json] [--send-report]\n"
+                                              "  像首页一样识别本机，并把各部件的名称存入设置存储。\n"
+                                              "  --send-report 还会把设备报告发送到评分服务器\n"
+                                              "  （TARVIK_API_BASE）并显示它的回答。");
 }
 
 int OverviewCommand::execute(const QStringList& arguments, Services& services, QTextStream& out, QTextStream& err) {
@@ -52,7 +53,7 @@ int OverviewCommand::execute(const QStringList& arguments, Services& services, Q
         return 2;
     }
     if (!services.hardwareInfo || services.defaults == nullptr) {
-        err << "tarvik-cli overview: no hardware source on this platform\n";
+        err << "tarvik-cli overview: " << QCoreApplication::translate("Cli", "此平台上没有硬件信息来源") << '\n';
         return 1;
     }
     const bool json = flags->contains(QStringLiteral("--json"));
@@ -97,13 +98,15 @@ int OverviewCommand::execute(const QStringList& arguments, Services& services, Q
         out << jsonText(object);
         return answer && answer->kind != MDRequest::Reply::Kind::accepted ? 1 : 0;
     }
-    out << "Model: " << overview.machineModel << '\n';
-    out << "OS: " << overview.osVersion << '\n';
+    out << QCoreApplication::translate("Cli", "型号：%1").arg(overview.machineModel) << '\n';
+    out << QCoreApplication::translate("Cli", "系统：%1").arg(overview.osVersion) << '\n';
     for (const HardwareRow& row : rows) {
-        out << row.name << ": " << row.value << '\n';
+        // The rows carry the home page's captions untranslated; the page translates them as it shows them.
+        out << QCoreApplication::translate("Home", row.name.toUtf8().constData()) << ": " << row.value << '\n';
     }
     if (answer) {
-        out << "Device report to " << apiBaseAddress() << ": " << describeReply(*answer) << '\n';
+        out << QCoreApplication::translate("Cli", "设备报告发往 %1：%2").arg(apiBaseAddress(), describeReply(*answer))
+            << '\n';
     }
     return answer && answer->kind != MDRequest::Reply::Kind::accepted ? 1 : 0;
 }

@@ -36,26 +36,28 @@ void reportUnreadable(const SMCDriver* driver, QTextStream& err) {
         if (sensor == all.end()) {
             continue;
         }
-        err << "tarvik-cli sensors: skipped " << QString(sensor->name) << " (" << fourCharCodeText(code)
-            << "): " << source << " cannot be read now\n";
+        err << "tarvik-cli sensors: "
+            << QCoreApplication::translate("Cli", "已跳过 %1（%2）：%3 暂时无法读取")
+                   .arg(QString(sensor->name), fourCharCodeText(code), source)
+            << '\n';
     }
 }
 
 } // namespace
 
 QString SensorsCommand::summary() const {
-    return QStringLiteral("temperature sensors and fans read through the SMC");
+    return QCoreApplication::translate("Cli", "通过 SMC 读取的温度传感器和风扇");
 }
 
 QString SensorsCommand::usage() const {
-    return QStringLiteral("Usage: tarvik-cli sensors [--json]\n"
-                          "       tarvik-cli sensors --watch [--interval S] [--count N] [--json]\n"
-                          "  Lists the known temperature sensors this machine answers and its fans. A fan\n"
-                          "  whose SMC speed reads 0 takes its figures from the bundle's smc tool.\n"
-                          "  --watch: a line per sample every S seconds (2 by default), N samples or until\n"
-                          "  Ctrl-C; with --json each line is one JSON object (docs/monitor-json.md) and\n"
-                          "  errors go to standard error only.\n"
-                          "  TARVIK_SMC_RECORDING=<file> reads a recorded SMC instead of the machine.");
+    return QCoreApplication::translate("Cli", "用法：tarvik-cli sensors [--json]\n"
+                                              "      tarvik-cli sensors --watch [--interval S] [--count N] [--json]\n"
+                                              "  列出本机能应答的已知温度传感器以及风扇。SMC 转速读数为 0 的风扇\n"
+                                              "  改用程序包中 smc 工具的数据。\n"
+                                              "  --watch：每 S 秒（默认 2 秒）每个样本输出一行，共 N 个样本或直到\n"
+                                              "  Ctrl-C；加 --json 时每行是一个 JSON 对象（docs/monitor-json.md），\n"
+                                              "  错误只写到标准错误。\n"
+                                              "  TARVIK_SMC_RECORDING=<文件> 读取录制的 SMC，而不是本机。");
 }
 
 int SensorsCommand::execute(const QStringList& arguments, Services& services, QTextStream& out, QTextStream& err) {
@@ -81,7 +83,8 @@ int SensorsCommand::execute(const QStringList& arguments, Services& services, QT
         return opened;
     };
     if (const auto error = SMCKit::open(opener)) {
-        err << "tarvik-cli sensors: cannot open the SMC: " << error->description() << '\n';
+        err << "tarvik-cli sensors: "
+            << QCoreApplication::translate("Cli", "无法打开 SMC：%1").arg(error->description()) << '\n';
         return kSMCOpenFailureExitStatus;
     }
     const auto present = SMCKit::temperatureSensors();
@@ -128,17 +131,23 @@ int SensorsCommand::execute(const QStringList& arguments, Services& services, QT
         out << jsonText(QJsonObject{{QStringLiteral("sensors"), sensorArray}, {QStringLiteral("fans"), fanArray}});
         return 0;
     }
-    out << "Sensors:";
-    out << (sensors.empty() ? " none\n" : "\n");
+    out << (sensors.empty() ? QCoreApplication::translate("Cli", "传感器：无")
+                            : QCoreApplication::translate("Cli", "传感器："))
+        << '\n';
     for (const SensorLine& line : sensors) {
         out << "  " << QString(line.sensor.name).leftJustified(24) << fourCharCodeText(line.sensor.code) << "  "
             << QString::asprintf("%.0f℃", line.celsius) << '\n';
     }
-    out << "Fans:";
-    out << (fans.rows.empty() ? " none\n" : "\n");
+    out << (fans.rows.empty() ? QCoreApplication::translate("Cli", "风扇：无")
+                              : QCoreApplication::translate("Cli", "风扇："))
+        << '\n';
     for (const FanRow& row : fans.rows) {
-        out << "  " << row.name.leftJustified(8) << row.current << QCoreApplication::translate("State", " 转/分")
-            << " (min " << row.minSpeed << ", max " << row.maxSpeed << ", " << fanSourceName(row.source) << ")\n";
+        // The speed's unit is the state page's.
+        out << "  " << row.name.leftJustified(8)
+            << QCoreApplication::translate("Cli", "%1%2（最低 %3，最高 %4，%5）")
+                   .arg(QString::number(row.current), QCoreApplication::translate("State", " 转/分"),
+                        QString::number(row.minSpeed), QString::number(row.maxSpeed), fanSourceName(row.source))
+            << '\n';
     }
     return 0;
 }

@@ -22,13 +22,13 @@ QString percent(std::optional<float> fraction) {
 } // namespace
 
 QString UsageCommand::summary() const {
-    return QStringLiteral("processor, memory and disk use of this machine");
+    return QCoreApplication::translate("Cli", "本机处理器、内存和硬盘的使用情况");
 }
 
 QString UsageCommand::usage() const {
-    return QStringLiteral("Usage: tarvik-cli usage [--json]\n"
-                          "  Samples the processor load twice, 0.5 s apart, and reads the memory and\n"
-                          "  disk figures the pages show.");
+    return QCoreApplication::translate("Cli", "用法：tarvik-cli usage [--json]\n"
+                                              "  相隔 0.5 秒两次采样处理器负载，并读取页面上显示的内存和\n"
+                                              "  硬盘数据。");
 }
 
 int UsageCommand::execute(const QStringList& arguments, Services& services, QTextStream& out, QTextStream& err) {
@@ -66,16 +66,27 @@ int UsageCommand::execute(const QStringList& arguments, Services& services, QTex
         out << jsonText(object);
         return 0;
     }
-    out << QCoreApplication::translate("Home", "CPU使用率:") << ' ' << percent(cpu) << " (" << processors
-        << " processors)\n";
-    out << QCoreApplication::translate("Home", "内存使用率:") << ' ' << percent(memory);
+    const QString cpuLabel = QCoreApplication::translate("Home", "CPU使用率:");
+    const QString memoryLabel = QCoreApplication::translate("Home", "内存使用率:");
+    const QString diskLabel = QCoreApplication::translate("Home", "硬盘使用率:");
+    out << QCoreApplication::translate("Cli", "%1 %2（%3 个处理器）").arg(cpuLabel, percent(cpu)).arg(processors)
+        << '\n';
     if (memoryFigure) {
-        out << " (" << memoryFigure->usedMegabytes << " MB used, " << memoryFigure->unusedMegabytes << " MB unused)";
+        out << QCoreApplication::translate("Cli", "%1 %2（已用 %3 MB，未用 %4 MB）")
+                   .arg(memoryLabel, percent(memory))
+                   .arg(memoryFigure->usedMegabytes)
+                   .arg(memoryFigure->unusedMegabytes);
+    } else {
+        out << memoryLabel << ' ' << percent(memory);
     }
     out << '\n';
-    out << QCoreApplication::translate("Home", "硬盘使用率:") << ' ' << percent(diskUse);
     if (!disk.isEmpty()) {
-        out << " (" << disk.first() << " GiB total, " << disk.last() << " GiB available)";
+        out << QCoreApplication::translate("Cli", "%1 %2（共 %3 GiB，可用 %4 GiB）")
+                   .arg(diskLabel, percent(diskUse))
+                   .arg(disk.first())
+                   .arg(disk.last());
+    } else {
+        out << diskLabel << ' ' << percent(diskUse);
     }
     out << '\n';
     return 0;

@@ -34,11 +34,14 @@ int main(int argc, char* argv[]) {
             continue;
         }
         arguments.removeAt(i);
-        language = tarvik::parseLanguage(value);
-        if (!language) {
-            err << "tarvik-cli: unknown language '" << value << "' (zh or en)\n";
+        const std::optional<tarvik::Language> asked = tarvik::parseLanguage(value);
+        if (!asked) {
+            // Said in the locale's language, as nothing else was chosen.
+            tarvik::installLanguage(*language);
+            err << "tarvik-cli: " << QCoreApplication::translate("Cli", "未知语言 '%1'（zh 或 en）").arg(value) << '\n';
             return 2;
         }
+        language = asked;
         break;
     }
     tarvik::installLanguage(*language);

@@ -1,4 +1,5 @@
 #include "cli/BenchCommand.h"
+#include "InEnglish.h"
 #include "bench/ScoreStore.h"
 #include "cli/Command.h"
 #include "platform/linux/LinuxFileSystemInfo.h"
@@ -87,6 +88,7 @@ struct BenchSetup {
 } // namespace
 
 TEST(BenchCommand, DiskRunPrintsScoresAndTableAndKeepsThemWhenTheServerIsUnreachable) {
+    const test::InEnglish english;
     BenchSetup setup;
     test::ScopedEnvironment base("TARVIK_API_BASE",
                                  QByteArray("http://127.0.0.1:") + QByteArray::number(test::closedLoopbackPort()));

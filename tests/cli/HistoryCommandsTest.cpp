@@ -1,4 +1,5 @@
 // tarvik-cli history, compare, and bench with the run conditions (--strict, --repeat).
+#include "InEnglish.h"
 #include "bench/ScoreStore.h"
 #include "cli/Command.h"
 #include "history/ConditionsRecorder.h"
@@ -108,9 +109,14 @@ TEST_F(HistoryCommands, CompareShowsTwoRunsSideBySide) {
     runs = test::parseJsonObject(m_out).value("runs").toArray();
     EXPECT_EQ(runs[0].toObject().value("id").toInteger(), 1);
 
+    {
+        const test::InEnglish english;
+        ASSERT_EQ(run({"compare", "1", "4"}, m_services, m_out, m_err), 0);
+        EXPECT_TRUE(m_out.contains(QStringLiteral("\nchange: +3.2 % against the last run\n"))) << m_out.toStdString();
+        EXPECT_TRUE(m_out.contains(QStringLiteral("figures.multiCoreScore"))) << m_out.toStdString();
+    }
     ASSERT_EQ(run({"compare", "1", "4"}, m_services, m_out, m_err), 0);
-    EXPECT_TRUE(m_out.contains(QStringLiteral("change: 比上次 +3.2 %"))) << m_out.toStdString();
-    EXPECT_TRUE(m_out.contains(QStringLiteral("figures.multiCoreScore"))) << m_out.toStdString();
+    EXPECT_TRUE(m_out.contains(QStringLiteral("\n变化：比上次 +3.2 %\n"))) << m_out.toStdString();
 
     EXPECT_EQ(run({"compare", "1", "99"}, m_services, m_out, m_err), 1);
     EXPECT_EQ(run({"compare", "--kind", "disk"}, m_services, m_out, m_err), 1);

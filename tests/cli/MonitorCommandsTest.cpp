@@ -1,3 +1,4 @@
+#include "InEnglish.h"
 #include "cli/Command.h"
 #include "history/HistoryDatabase.h"
 #include "monitor/MonitorStore.h"
@@ -79,6 +80,7 @@ TEST(SensorsWatch, EveryLineIsOneJsonObject) {
     }
 
     services.openSMCDriver = {};
+    const test::InEnglish english;
     const Outcome noSmc = run(services, {QStringLiteral("sensors"), QStringLiteral("--watch"), QStringLiteral("--json"),
                                         QStringLiteral("--count"), QStringLiteral("1")});
     ASSERT_EQ(noSmc.status, 0);

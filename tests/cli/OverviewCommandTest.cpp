@@ -1,3 +1,4 @@
+#include "InEnglish.h"
 #include "api/NetworkTools.h"
 #include "cli/Command.h"
 #include "support/FakeHardwareInfo.h"
@@ -127,6 +128,7 @@ TEST_F(OverviewCommandTest, SendReportPostsTheDeviceReportAndPrintsTheAnswer) {
 // A server that is down, or one that trickles its answer byte by byte, ends the command by the
 // request's deadline with the cause in words, never as the server's "code 500 服务器异常".
 TEST_F(OverviewCommandTest, SendReportNamesWhyNoAnswerCame) {
+    const test::InEnglish english;
     const QByteArray saved = qgetenv("TARVIK_API_BASE");
     const auto savedDeadline = NetworkTools::requestDeadline();
     NetworkTools::setRequestDeadline(std::chrono::seconds(1));

@@ -3,6 +3,7 @@
 #include "platform/linux/HwmonSMCDriver.h"
 #include "smc/SMCKit.h"
 
+#include "InEnglish.h"
 #include "support/Fixtures.h"
 #include "support/SMCFakes.h"
 
@@ -66,13 +67,14 @@ TEST(SensorsCommand, JsonListsTheRecordedSensorsAndFans) {
 }
 
 TEST(SensorsCommand, FansWhoseSpeedReadsZeroComeFromTheBundlesTool) {
+    const test::InEnglish english;
     test::TempTree bundle;
     bundle.writeScript(QStringLiteral("Contents/Resources/smc"),
                        "printf 'Actual speed : 1799\\nMinimum speed: 1200\\nMaximum speed: 6200\\n'\n");
     const Outcome run = runSensors(recordedOpener(QStringLiteral("laptop-fpe2-fans.rec")), {}, bundle.path());
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_TRUE(run.out.contains(QStringLiteral("CPU_0_PROXIMITY         TC0P  53℃\n"))) << run.out.toStdString();
-    EXPECT_TRUE(run.out.contains(QStringLiteral("Fan0    1799 转/分 (min 1200, max 6200, fan-tool)\n")))
+    EXPECT_TRUE(run.out.contains(QStringLiteral("Fan0    1799 RPM (min 1200, max 6200, fan-tool)\n")))
         << run.out.toStdString();
 }
 
@@ -95,6 +97,7 @@ TEST(SensorsCommand, AnUnopenableSmcExitsWith69) {
 
 // One sensor that answers EIO leaves the others listed, and is named on standard error.
 TEST(SensorsCommand, ASensorThatCannotBeReadIsSkippedAndNamed) {
+    const test::InEnglish english;
     test::TempTree root;
     root.write(QStringLiteral("sys/class/hwmon/hwmon0/name"), "k10temp\n");
     root.write(QStringLiteral("sys/class/hwmon/hwmon0/temp1_input"), "61250\n");

@@ -1,10 +1,19 @@
+#include "InEnglish.h"
 #include "cli/Command.h"
+#include "smc/RecordedSMCDriver.h"
+#include "smc/SMCKit.h"
+#include "support/FakeHardwareInfo.h"
 #include "support/Fixtures.h"
+#include "support/SMCFakes.h"
+#include "util/UserDefaults.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
 
 using namespace tarvik;
 
@@ -49,6 +58,14 @@ int run(const QStringList& args, Services& services, QString& out, QString& err)
     return status;
 }
 
+// Han characters and the full-width punctuation that goes with them.
+bool hasChinese(const QString& text) {
+    return std::any_of(text.begin(), text.end(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= 0x4E00 && u <= 0x9FFF) || (u >= 0x3000 && u <= 0x303F) || (u >= 0xFF00 && u <= 0xFFEF);
+    });
+}
+
 } // namespace
 
 TEST(UsageCommand, JsonCarriesTheThreeFigures) {
@@ -71,10 +88,11 @@ TEST(UsageCommand, TextUsesThePagesLabels) {
     ASSERT_EQ(run({QStringLiteral("usage")}, services, out, err), 0);
     EXPECT_TRUE(out.contains(QStringLiteral("CPU使用率: 40%")));
     EXPECT_TRUE(out.contains(QStringLiteral("内存使用率: 75%")));
-    EXPECT_TRUE(out.contains(QStringLiteral("硬盘使用率: 80% (500 GiB total, 100 GiB available)")));
+    EXPECT_TRUE(out.contains(QStringLiteral("硬盘使用率: 80%（共 500 GiB，可用 100 GiB）"))) << out.toStdString();
 }
 
 TEST(Cli, UnknownCommandsAndOptionsAreRefusedByName) {
+    const test::InEnglish english;
     Services services = fakeServices(QStringLiteral("/"));
     struct Case {
         QStringList arguments;
@@ -113,4 +131,89 @@ TEST(Cli, JsonCarriesItsLayoutVersion) {
               0)
         << err.toStdString();
     EXPECT_EQ(QJsonDocument::fromJson(out.toUtf8()).object().value(QStringLiteral("formatVersion")).toInt(), 1);
+}
+
+// The help, the readable lines and the messages of a few commands, once in each language: English
+// carries no Chinese at all (the fixtures' names are ASCII), Chinese shows the source texts.
+TEST(Cli, ReadableOutputSpeaksTheInstalledLanguage) {
+    test::TempTree home;
+    UserDefaults defaults(home.path(QStringLiteral("defaults.json")));
+    // Each run samples the processor afresh.
+    const auto servicesForOneRun = [&] {
+        Services services = fakeServices(home.path());
+        const QString recording = test::shippedRecording(QStringLiteral("laptop-two-fans.rec"));
+        services.openSMCDriver = [recording] { return openRecordedSMCDriver(recording); };
+        auto machine = std::make_shared<test::FakeHardwareInfo>();
+        machine->model = QStringLiteral("OptiPlex 7070");
+        machine->os = QStringLiteral("Debian GNU/Linux 12 (bookworm)");
+        machine->processor = QStringLiteral("Intel(R) Core(TM) i7-9700 CPU @ 3.00GHz");
+        services.hardwareInfo = machine;
+        services.defaults = &defaults;
+        return services;
+    };
+
+    struct Case {
+        QStringList arguments;
+        int status;
+        QStringList chinese; // lines or parts of lines the Chinese run shows
+        QStringList english;
+    };
+    const Case cases[] = {
+        {{"--help"},
+         0,
+         {"命令：\n", "  usage       本机处理器、内存和硬盘的使用情况\n",
+          "运行 'tarvik-cli <命令> --help' 查看某个命令的选项。"},
+         {"Commands:\n", "  usage       processor, memory and disk use of this machine\n",
+          "Run 'tarvik-cli <command> --help' for a command's options."}},
+        {{"bench", "--help"},
+         0,
+         {"用法：tarvik-cli bench cpu|memory|disk|all"},
+         {"Usage: tarvik-cli bench cpu|memory|disk|all"}},
+        {{"usage"},
+         0,
+         {"CPU使用率: 40%（1 个处理器）\n", "内存使用率: 75%（已用 3000 MB，未用 1000 MB）\n",
+          "硬盘使用率: 80%（共 500 GiB，可用 100 GiB）\n"},
+         {"CPU usage: 40% (1 processors)\n", "Memory usage: 75% (3000 MB used, 1000 MB unused)\n",
+          "Disk usage: 80% (500 GiB total, 100 GiB available)\n"}},
+        {{"sensors"},
+         0,
+         {"传感器：\n", "风扇：\n", "Fan01   1995 转/分（最低 1200，最高 5927，smc）\n"},
+         {"Sensors:\n", "Fans:\n", "Fan01   1995 RPM (min 1200, max 5927, smc)\n"}},
+        {{"overview"},
+         0,
+         {"型号：OptiPlex 7070\n", "系统：Debian GNU/Linux 12 (bookworm)\n", "处理器: Intel(R) Core(TM)"},
+         {"Model: OptiPlex 7070\n", "OS: Debian GNU/Linux 12 (bookworm)\n", "Processor: Intel(R) Core(TM)"}},
+        {{"frobnicate"},
+         2,
+         {"tarvik-cli: 未知命令 'frobnicate'\n", "用法："},
+         {"tarvik-cli: unknown command 'frobnicate'\n", "Usage:"}},
+        {{"usage", "--xml"},
+         2,
+         {"tarvik-cli usage: 未知选项 '--xml'\n"},
+         {"tarvik-cli usage: unknown option '--xml'\n"}},
+        {{"export", "--window", "5x"},
+         2,
+         {"tarvik-cli export: --window 接受 10m、1h、24h 或 7d 这样的时长（且不能与 --to 同用）\n"},
+         {"tarvik-cli export: --window takes a span such as 10m, 1h, 24h or 7d (and no --to)\n"}},
+    };
+    for (const Case& c : cases) {
+        for (const bool english : {false, true}) {
+            SCOPED_TRACE(c.arguments.join(u' ').toStdString() + (english ? " (English)" : " (Chinese)"));
+            std::optional<test::InEnglish> language;
+            if (english) {
+                language.emplace();
+            }
+            Services services = servicesForOneRun();
+            QString out, err;
+            EXPECT_EQ(run(c.arguments, services, out, err), c.status) << err.toStdString();
+            SMCKit::close();
+            const QString all = out + err;
+            for (const QString& expected : english ? c.english : c.chinese) {
+                EXPECT_TRUE(all.contains(expected)) << expected.toStdString() << " not in:\n" << all.toStdString();
+            }
+            if (english) {
+                EXPECT_FALSE(hasChinese(all)) << all.toStdString();
+            }
+        }
+    }
 }
