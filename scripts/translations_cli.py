@@ -240,5 +240,4 @@ ENGLISH_CLI = {
     "--format 接受 csv 或 ndjson": "--format takes csv or ndjson",
     "无法写入 %1：%2": "cannot write %1: %2",
     # a score's change, in the bench results and the comparison
-    "比上次 %1 %": "%1 % against the last run",
 }

@@ -239,165 +239,6 @@ The graphics card's name is on the Hardware page; the overall score covers CPU, 
     </message>
 </context>
 <context>
-    <name>Detail</name>
-    <message>
-        <source>处理器</source>
-        <translation>Processor</translation>
-    </message>
-    <message>
-        <source>型号</source>
-        <translation>Model</translation>
-    </message>
-    <message>
-        <source>物理核心</source>
-        <translation>Physical cores</translation>
-    </message>
-    <message>
-        <source>线程</source>
-        <translation>Threads</translation>
-    </message>
-    <message>
-        <source>基准频率</source>
-        <translation>Base frequency</translation>
-    </message>
-    <message>
-        <source>最高频率</source>
-        <translation>Maximum frequency</translation>
-    </message>
-    <message>
-        <source>当前频率</source>
-        <translation>Current frequency</translation>
-    </message>
-    <message>
-        <source>缓存</source>
-        <translation>Cache</translation>
-    </message>
-    <message>
-        <source>指令集扩展</source>
-        <translation>Instruction set extensions</translation>
-    </message>
-    <message>
-        <source>标志</source>
-        <translation>Flags</translation>
-    </message>
-    <message>
-        <source>内存</source>
-        <translation>Memory</translation>
-    </message>
-    <message>
-        <source>内存条 %1</source>
-        <translation>Memory module %1</translation>
-    </message>
-    <message>
-        <source>插槽</source>
-        <translation>Slot</translation>
-    </message>
-    <message>
-        <source>厂商</source>
-        <translation>Maker</translation>
-    </message>
-    <message>
-        <source>容量</source>
-        <translation>Capacity</translation>
-    </message>
-    <message>
-        <source>类型</source>
-        <translation>Type</translation>
-    </message>
-    <message>
-        <source>速度</source>
-        <translation>Speed</translation>
-    </message>
-    <message>
-        <source>料号</source>
-        <translation>Part number</translation>
-    </message>
-    <message>
-        <source>总容量</source>
-        <translation>Total capacity</translation>
-    </message>
-    <message>
-        <source>未能读取内存条信息：内存条记录（SMBIOS）需要管理员权限才能读取。</source>
-        <translation>The memory modules could not be read: their records (SMBIOS) need administrator rights.</translation>
-    </message>
-    <message>
-        <source>显卡</source>
-        <translation>Graphics</translation>
-    </message>
-    <message>
-        <source>PCI 地址</source>
-        <translation>PCI address</translation>
-    </message>
-    <message>
-        <source>设备 ID</source>
-        <translation>Device ID</translation>
-    </message>
-    <message>
-        <source>驱动</source>
-        <translation>Driver</translation>
-    </message>
-    <message>
-        <source>显示器</source>
-        <translation>Display</translation>
-    </message>
-    <message>
-        <source>%1 × %2 cm（%3 英寸）</source>
-        <translation>%1 × %2 cm (%3 in)</translation>
-    </message>
-    <message>
-        <source>分辨率</source>
-        <translation>Resolution</translation>
-    </message>
-    <message>
-        <source>尺寸</source>
-        <translation>Size</translation>
-    </message>
-    <message>
-        <source>接口</source>
-        <translation>Interface</translation>
-    </message>
-    <message>
-        <source>硬盘</source>
-        <translation>Disk</translation>
-    </message>
-    <message>
-        <source>健康状态</source>
-        <translation>Health</translation>
-    </message>
-    <message>
-        <source>温度</source>
-        <translation>Temperature</translation>
-    </message>
-    <message>
-        <source>设备</source>
-        <translation>Device</translation>
-    </message>
-    <message>
-        <source>smartctl 没有给出这块硬盘的健康状态和温度。</source>
-        <translation>smartctl gave no health state or temperature for this disk.</translation>
-    </message>
-    <message>
-        <source>主板</source>
-        <translation>Main board</translation>
-    </message>
-    <message>
-        <source>主板ID</source>
-        <translation>Board ID</translation>
-    </message>
-    <message>
-        <source>机型</source>
-        <translation>Model identifier</translation>
-    </message>
-    <message>
-        <source>L%1 数据</source>
-        <translation>L%1 data</translation>
-    </message>
-    <message>
-        <source>L%1 指令</source>
-        <translation>L%1 instruction</translation>
-    </message>
-</context>
-<context>
     <name>Cli</name>
     <message>
         <source>用法：tarvik-cli [--verbose] [--lang zh|en] &lt;命令&gt; [选项]</source>
@@ -896,9 +737,164 @@ The graphics card's name is on the Hardware page; the overall score covers CPU, 
         <source>无法写入 %1：%2</source>
         <translation>cannot write %1: %2</translation>
     </message>
+</context>
+<context>
+    <name>Detail</name>
     <message>
-        <source>比上次 %1 %</source>
-        <translation>%1 % against the last run</translation>
+        <source>处理器</source>
+        <translation>Processor</translation>
+    </message>
+    <message>
+        <source>型号</source>
+        <translation>Model</translation>
+    </message>
+    <message>
+        <source>物理核心</source>
+        <translation>Physical cores</translation>
+    </message>
+    <message>
+        <source>线程</source>
+        <translation>Threads</translation>
+    </message>
+    <message>
+        <source>基准频率</source>
+        <translation>Base frequency</translation>
+    </message>
+    <message>
+        <source>最高频率</source>
+        <translation>Maximum frequency</translation>
+    </message>
+    <message>
+        <source>当前频率</source>
+        <translation>Current frequency</translation>
+    </message>
+    <message>
+        <source>缓存</source>
+        <translation>Cache</translation>
+    </message>
+    <message>
+        <source>指令集扩展</source>
+        <translation>Instruction set extensions</translation>
+    </message>
+    <message>
+        <source>标志</source>
+        <translation>Flags</translation>
+    </message>
+    <message>
+        <source>内存</source>
+        <translation>Memory</translation>
+    </message>
+    <message>
+        <source>内存条 %1</source>
+        <translation>Memory module %1</translation>
+    </message>
+    <message>
+        <source>插槽</source>
+        <translation>Slot</translation>
+    </message>
+    <message>
+        <source>厂商</source>
+        <translation>Maker</translation>
+    </message>
+    <message>
+        <source>容量</source>
+        <translation>Capacity</translation>
+    </message>
+    <message>
+        <source>类型</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>速度</source>
+        <translation>Speed</translation>
+    </message>
+    <message>
+        <source>料号</source>
+        <translation>Part number</translation>
+    </message>
+    <message>
+        <source>总容量</source>
+        <translation>Total capacity</translation>
+    </message>
+    <message>
+        <source>未能读取内存条信息：内存条记录（SMBIOS）需要管理员权限才能读取。</source>
+        <translation>The memory modules could not be read: their records (SMBIOS) need administrator rights.</translation>
+    </message>
+    <message>
+        <source>显卡</source>
+        <translation>Graphics</translation>
+    </message>
+    <message>
+        <source>PCI 地址</source>
+        <translation>PCI address</translation>
+    </message>
+    <message>
+        <source>设备 ID</source>
+        <translation>Device ID</translation>
+    </message>
+    <message>
+        <source>驱动</source>
+        <translation>Driver</translation>
+    </message>
+    <message>
+        <source>显示器</source>
+        <translation>Display</translation>
+    </message>
+    <message>
+        <source>%1 × %2 cm（%3 英寸）</source>
+        <translation>%1 × %2 cm (%3 in)</translation>
+    </message>
+    <message>
+        <source>分辨率</source>
+        <translation>Resolution</translation>
+    </message>
+    <message>
+        <source>尺寸</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>接口</source>
+        <translation>Interface</translation>
+    </message>
+    <message>
+        <source>硬盘</source>
+        <translation>Disk</translation>
+    </message>
+    <message>
+        <source>健康状态</source>
+        <translation>Health</translation>
+    </message>
+    <message>
+        <source>温度</source>
+        <translation>Temperature</translation>
+    </message>
+    <message>
+        <source>设备</source>
+        <translation>Device</translation>
+    </message>
+    <message>
+        <source>smartctl 没有给出这块硬盘的健康状态和温度。</source>
+        <translation>smartctl gave no health state or temperature for this disk.</translation>
+    </message>
+    <message>
+        <source>主板</source>
+        <translation>Main board</translation>
+    </message>
+    <message>
+        <source>主板ID</source>
+        <translation>Board ID</translation>
+    </message>
+    <message>
+        <source>机型</source>
+        <translation>Model identifier</translation>
+    </message>
+    <message>
+        <source>L%1 数据</source>
+        <translation>L%1 data</translation>
+    </message>
+    <message>
+        <source>L%1 指令</source>
+        <translation>L%1 instruction</translation>
     </message>
 </context>
 <context>

@@ -210,7 +210,7 @@ void printAssessment(const RunAssessment& assessment, QTextStream& out) {
             << '\n';
     }
     if (assessment.changePercent) {
-        out << changeWords(*assessment.changePercent) << '\n';
+        out << changeText(*assessment.changePercent) << '\n';
     }
     if (assessment.historyId > 0) {
         out << QCoreApplication::translate("Cli", "运行历史编号：%1").arg(assessment.historyId) << '\n';

@@ -287,7 +287,7 @@ int CompareCommand::execute(const QStringList& arguments, Services&, QTextStream
         out << padded(key.mid(2), width) << "  " << padded(column(a.value(key)), 28) << "  " << column(b.value(key))
             << '\n';
     }
-    out << QCoreApplication::translate("Cli", "变化：%1").arg(change ? changeWords(*change) : QStringLiteral("-"))
+    out << QCoreApplication::translate("Cli", "变化：%1").arg(change ? changeText(*change) : QStringLiteral("-"))
         << '\n';
     return 0;
 }

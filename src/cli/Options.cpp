@@ -47,13 +47,6 @@ QString padded(const QString& text, int width, bool right) {
     return right ? fill + text : text + fill;
 }
 
-QString changeWords(double percent) {
-    // A change that rounds to zero reads "+0.0".
-    const double rounded = std::round(percent * 10.0) / 10.0;
-    const QString number = (rounded < 0 ? u'-' : u'+') + QString::number(std::fabs(rounded), 'f', 1);
-    return QCoreApplication::translate("Cli", "比上次 %1 %").arg(number);
-}
-
 QByteArray jsonText(QJsonObject object, QJsonDocument::JsonFormat format) {
     object.insert(QStringLiteral("formatVersion"), kJsonFormatVersion);
     return QJsonDocument(object).toJson(format);

@@ -22,10 +22,6 @@ int displayWidth(const QString& text);
 // left). A Chinese character takes two columns, so the tables line up in either language.
 QString padded(const QString& text, int width, bool right = false);
 
-// A score's change against the previous valid run in words, to one decimal with its sign always
-// shown: "比上次 +3.2 %" ("+3.2 % against the last run").
-QString changeWords(double percent);
-
 // The layout version of every JSON document the commands print, in its "formatVersion" field.
 // Raise it when a field changes meaning or goes away; new fields alone keep it.
 inline constexpr int kJsonFormatVersion = 1;
