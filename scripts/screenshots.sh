@@ -11,7 +11,7 @@
 # machine: a laptop's recorded SMC (resources/smc/laptop-two-fans.rec) and a system root written
 # by scripts/screenshots/fixture_sysroot.py; TARVIK_SMC_RECORDING and TARVIK_SYSROOT, when set,
 # are used instead (TARVIK_SYSROOT=/ shows this machine). OUTDIR/empty/ holds the same pages of an
-# empty machine: an empty system root and no sensors.
+# empty machine: an empty system root and no sensors (and OUTDIR/empty/en the light set in English).
 if [ "${1:-}" = "--help" ] || [ "${1:-}" = "-h" ]; then sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$0"; exit 0; fi
 case "${1:-}" in -*) echo "screenshots.sh: unknown option '$1' (try --help)" >&2; exit 2 ;; esac
 if [ "$#" -gt 1 ]; then echo "screenshots.sh: one argument at most (try --help)" >&2; exit 2; fi
@@ -52,6 +52,8 @@ empty_root="$(mktemp -d)"
     export TARVIK_SYSROOT="$empty_root"
     fresh_data; run --out "$out/empty" 2> "$out/empty/light.log"
     fresh_data; run --dark --out "$out/empty" 2> "$out/empty/dark.log"
+    mkdir -p "$out/empty/en"
+    fresh_data; run --lang en --out "$out/empty/en" 2> "$out/empty/en/light.log"
 )
 rmdir "$empty_root"
 # The English translation, light and dark, in OUTDIR/en.
