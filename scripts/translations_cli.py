@@ -176,7 +176,6 @@ ENGLISH_CLI = {
     "运行 %1": "run %1",
     "变化：%1": "change: %1",
     # monitor and export
-    "多余的参数 '%1'": "unexpected argument '%1'",
     "--interval 接受 %1 到 %2 秒": "--interval takes seconds from %1 to %2",
     "--count 接受样本的个数，为 1 或更大的整数": "--count takes a whole number of samples, 1 or more",
     "无法打开传感器历史：%1": "cannot open the sensor history: %1",

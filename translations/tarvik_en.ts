@@ -618,10 +618,6 @@ The graphics card's name is on the Hardware page; the overall score covers CPU, 
         <translation>change: %1</translation>
     </message>
     <message>
-        <source>多余的参数 '%1'</source>
-        <translation>unexpected argument '%1'</translation>
-    </message>
-    <message>
         <source>--interval 接受 %1 到 %2 秒</source>
         <translation>--interval takes seconds from %1 to %2</translation>
     </message>

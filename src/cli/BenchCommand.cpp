@@ -10,6 +10,7 @@
 #include "cli/Interrupt.h"
 #include "cli/Options.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QJsonArray>
@@ -278,35 +279,39 @@ QString BenchCommand::usage() const {
 int BenchCommand::execute(const QStringList& arguments, Services& services, QTextStream& out, QTextStream& err) {
     static const QStringList targets = {QStringLiteral("cpu"), QStringLiteral("memory"), QStringLiteral("disk"),
                                         QStringLiteral("all")};
-    if (arguments.isEmpty() || !targets.contains(arguments.first())) {
+    QCommandLineParser parser;
+    const QCommandLineOption jsonOption(QStringLiteral("json"));
+    const QCommandLineOption noUploadOption(QStringLiteral("no-upload"));
+    const QCommandLineOption strictOption(QStringLiteral("strict"));
+    const QCommandLineOption repeatOption(QStringLiteral("repeat"), QString(), QStringLiteral("times"));
+    parser.addOptions({jsonOption, noUploadOption, strictOption, repeatOption});
+    if (!parseCommandOptions(parser, name(), arguments, err, 1)) {
+        return 2;
+    }
+    const QString target = parser.positionalArguments().value(0);
+    if (!targets.contains(target)) {
         err << usage() << '\n';
         return 2;
     }
-    QStringList rest = arguments.mid(1);
     int repeat = 1;
-    const qsizetype repeatAt = rest.indexOf(QStringLiteral("--repeat"));
-    if (repeatAt >= 0) {
+    const bool repeated = parser.isSet(repeatOption);
+    if (repeated) {
         bool ok = false;
-        repeat = rest.value(repeatAt + 1).toInt(&ok);
+        repeat = parser.value(repeatOption).toInt(&ok);
         if (!ok || repeat < 1 || repeat > 100) {
             err << "tarvik-cli bench: " << QCoreApplication::translate("Cli", "--repeat 需要 1 到 100 之间的次数")
                 << '\n';
             return 2;
         }
-        rest.remove(repeatAt, 2);
     }
-    const auto flags = acceptFlags(name(), rest, {"--json", "--no-upload", "--strict"}, err);
-    if (!flags) {
-        return 2;
-    }
-    const bool json = flags->contains(QStringLiteral("--json"));
-    const bool upload = !flags->contains(QStringLiteral("--no-upload"));
-    const bool strict = flags->contains(QStringLiteral("--strict"));
-    const bool all = arguments.first() == QStringLiteral("all");
-    const BenchmarkKind kind = arguments.first() == QStringLiteral("cpu")      ? BenchmarkKind::cpu
-                               : arguments.first() == QStringLiteral("memory") ? BenchmarkKind::memory
-                                                                               : BenchmarkKind::disk;
-    if (all && repeatAt >= 0) {
+    const bool json = parser.isSet(jsonOption);
+    const bool upload = !parser.isSet(noUploadOption);
+    const bool strict = parser.isSet(strictOption);
+    const bool all = target == QStringLiteral("all");
+    const BenchmarkKind kind = target == QStringLiteral("cpu")      ? BenchmarkKind::cpu
+                               : target == QStringLiteral("memory") ? BenchmarkKind::memory
+                                                                    : BenchmarkKind::disk;
+    if (all && repeated) {
         err << "tarvik-cli bench: " << QCoreApplication::translate("Cli", "--repeat 只能重复单项跑分，不能用于 all")
             << '\n';
         return 2;
@@ -385,10 +390,10 @@ int BenchCommand::execute(const QStringList& arguments, Services& services, QTex
     if (all) {
         status = collector.allStatus(&reason).value_or(RunStatus::failed);
     }
-    const std::optional<RepeatSummary> summary = repeatAt >= 0 ? summarise(outcomes) : std::nullopt;
+    const std::optional<RepeatSummary> summary = repeated ? summarise(outcomes) : std::nullopt;
     if (json) {
         QJsonObject object = all ? allTestJson(status, reason, outcomes) : benchJson(outcomes.back());
-        if (repeatAt >= 0) {
+        if (repeated) {
             QJsonArray runs;
             for (const RunOutcome& outcome : outcomes) {
                 runs.append(benchJson(outcome));

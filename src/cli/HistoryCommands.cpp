@@ -3,6 +3,7 @@
 #include "cli/Options.h"
 #include "history/ConditionsRecorder.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 
 #include <QJsonArray>
@@ -21,27 +22,24 @@ struct Parsed {
 };
 
 std::optional<Parsed> parse(const QString& command, const QStringList& arguments, int maxPositional, QTextStream& err) {
+    QCommandLineParser parser;
+    const QCommandLineOption jsonOption(QStringLiteral("json"));
+    const QCommandLineOption kindOption(QStringLiteral("kind"), QString(), QStringLiteral("kind"));
+    parser.addOptions({jsonOption, kindOption});
+    if (!parseCommandOptions(parser, command, arguments, err, maxPositional)) {
+        return std::nullopt;
+    }
     Parsed parsed;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
-        if (argument == QStringLiteral("--json")) {
-            parsed.json = true;
-        } else if (argument == QStringLiteral("--kind")) {
-            parsed.kind = benchmarkKindFromName(arguments.value(i + 1));
-            if (!parsed.kind) {
-                err << "tarvik-cli " << command << ": "
-                    << QCoreApplication::translate("Cli", "--kind 只接受 cpu、memory 或 disk") << '\n';
-                return std::nullopt;
-            }
-            ++i;
-        } else if (!argument.startsWith(u'-') && parsed.positional.size() < maxPositional) {
-            parsed.positional.append(argument);
-        } else {
-            err << "tarvik-cli " << command << ": " << QCoreApplication::translate("Cli", "未知参数 '%1'").arg(argument)
-                << '\n';
+    parsed.json = parser.isSet(jsonOption);
+    if (parser.isSet(kindOption)) {
+        parsed.kind = benchmarkKindFromName(parser.value(kindOption));
+        if (!parsed.kind) {
+            err << "tarvik-cli " << command << ": "
+                << QCoreApplication::translate("Cli", "--kind 只接受 cpu、memory 或 disk") << '\n';
             return std::nullopt;
         }
     }
+    parsed.positional = parser.positionalArguments();
     return parsed;
 }
 

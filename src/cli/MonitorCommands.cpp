@@ -1,6 +1,7 @@
 #include "cli/MonitorCommands.h"
 
 #include "cli/Interrupt.h"
+#include "cli/Options.h"
 #include "monitor/AlertRule.h"
 #include "monitor/MetricsServer.h"
 #include "monitor/MetricsText.h"
@@ -33,20 +34,6 @@ constexpr double kShortestIntervalSeconds = 0.05;
 constexpr double kLongestIntervalSeconds = 3600;
 // How long the monitor waits, when it stops, for --exec commands still running.
 constexpr int kExecDrainMilliseconds = 10000;
-
-// Parses the command's options, reporting a mistake on `err` as the program does.
-bool parseOptions(QCommandLineParser& parser, const QString& command, const QStringList& arguments, QTextStream& err) {
-    if (parser.parse(QStringList{QStringLiteral("tarvik-cli ") + command} + arguments)) {
-        if (parser.positionalArguments().isEmpty()) {
-            return true;
-        }
-        err << "tarvik-cli " << command << ": "
-            << QCoreApplication::translate("Cli", "多余的参数 '%1'").arg(parser.positionalArguments().first()) << '\n';
-        return false;
-    }
-    err << "tarvik-cli " << command << ": " << parser.errorText() << '\n';
-    return false;
-}
 
 std::optional<std::chrono::milliseconds> intervalOption(const QCommandLineParser& parser,
                                                         const QCommandLineOption& option, const QString& command,
@@ -157,7 +144,7 @@ int watchSensors(const QStringList& arguments, Services& services, QTextStream& 
     const QCommandLineOption interval(QStringLiteral("interval"), QString(), QStringLiteral("seconds"));
     const QCommandLineOption count(QStringLiteral("count"), QString(), QStringLiteral("samples"));
     parser.addOptions({watch, json, interval, count});
-    if (!parseOptions(parser, command, arguments, err)) {
+    if (!parseCommandOptions(parser, command, arguments, err)) {
         return kUsageError;
     }
     const auto period = intervalOption(parser, interval, command, err);
@@ -220,7 +207,7 @@ int MonitorCommand::execute(const QStringList& arguments, Services& services, QT
     const QCommandLineOption json(QStringLiteral("json"));
     const QCommandLineOption noRecord(QStringLiteral("no-record"));
     parser.addOptions({interval, alert, exec, listen, count, json, noRecord});
-    if (!parseOptions(parser, command, arguments, err)) {
+    if (!parseCommandOptions(parser, command, arguments, err)) {
         return kUsageError;
     }
     const auto period = intervalOption(parser, interval, command, err);
@@ -410,7 +397,7 @@ int ExportCommand::execute(const QStringList& arguments, Services&, QTextStream&
     const QCommandLineOption format(QStringLiteral("format"), QString(), QStringLiteral("format"));
     const QCommandLineOption output(QStringLiteral("output"), QString(), QStringLiteral("file"));
     parser.addOptions({window, from, to, format, output});
-    if (!parseOptions(parser, command, arguments, err)) {
+    if (!parseCommandOptions(parser, command, arguments, err)) {
         return kUsageError;
     }
     const qint64 now = QDateTime::currentMSecsSinceEpoch();

@@ -1,5 +1,6 @@
 #include "cli/Options.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -7,20 +8,28 @@
 
 namespace tarvik::cli {
 
-std::optional<QStringList> acceptFlags(const QString& command, const QStringList& arguments,
-                                       std::initializer_list<const char*> allowed, QTextStream& err) {
-    for (const QString& argument : arguments) {
-        bool known = false;
-        for (const char* flag : allowed) {
-            known = known || argument == QLatin1String(flag);
-        }
-        if (!known) {
-            err << "tarvik-cli " << command << ": " << QCoreApplication::translate("Cli", "未知选项 '%1'").arg(argument)
+bool parseCommandOptions(QCommandLineParser& parser, const QString& command, const QStringList& arguments,
+                         QTextStream& err, qsizetype maxPositional) {
+    const QString prefix = QStringLiteral("tarvik-cli ") + command + QStringLiteral(": ");
+    if (!parser.parse(QStringList{QStringLiteral("tarvik-cli ") + command} + arguments)) {
+        const QStringList unknown = parser.unknownOptionNames();
+        if (!unknown.isEmpty()) {
+            const QString name = unknown.first();
+            err << prefix
+                << QCoreApplication::translate("Cli", "未知选项 '%1'")
+                       .arg((name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name)
                 << '\n';
-            return std::nullopt;
+        } else {
+            err << prefix << parser.errorText() << '\n';
         }
+        return false;
     }
-    return arguments;
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() > maxPositional) {
+        err << prefix << QCoreApplication::translate("Cli", "未知参数 '%1'").arg(positional.at(maxPositional)) << '\n';
+        return false;
+    }
+    return true;
 }
 
 namespace {

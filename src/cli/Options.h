@@ -6,14 +6,17 @@
 #include <QStringList>
 #include <QTextStream>
 
-#include <initializer_list>
 #include <optional>
+
+class QCommandLineParser;
 
 namespace tarvik::cli {
 
-// The flags a command accepts; anything else is reported on `err` and gives nothing.
-std::optional<QStringList> acceptFlags(const QString& command, const QStringList& arguments,
-                                       std::initializer_list<const char*> allowed, QTextStream& err);
+// Parses a command's arguments with `parser`, whose options the command added; at most
+// `maxPositional` positional arguments are taken. A mistake is reported on `err` after the
+// command's name ("tarvik-cli usage: unknown option '--xml'"), and gives false.
+bool parseCommandOptions(QCommandLineParser& parser, const QString& command, const QStringList& arguments,
+                         QTextStream& err, qsizetype maxPositional = 0);
 
 // How many terminal columns `text` takes: two for a Chinese character, one for the others.
 int displayWidth(const QString& text);

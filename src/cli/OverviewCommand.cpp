@@ -9,6 +9,7 @@
 #include "util/StoredKeys.h"
 #include "util/UserDefaults.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -48,16 +49,19 @@ QString OverviewCommand::usage() const {
 }
 
 int OverviewCommand::execute(const QStringList& arguments, Services& services, QTextStream& out, QTextStream& err) {
-    const auto flags = acceptFlags(name(), arguments, {"--json", "--send-report"}, err);
-    if (!flags) {
+    QCommandLineParser parser;
+    const QCommandLineOption jsonOption(QStringLiteral("json"));
+    const QCommandLineOption sendReportOption(QStringLiteral("send-report"));
+    parser.addOptions({jsonOption, sendReportOption});
+    if (!parseCommandOptions(parser, name(), arguments, err)) {
         return 2;
     }
     if (!services.hardwareInfo || services.defaults == nullptr) {
         err << "tarvik-cli overview: " << QCoreApplication::translate("Cli", "此平台上没有硬件信息来源") << '\n';
         return 1;
     }
-    const bool json = flags->contains(QStringLiteral("--json"));
-    const bool sendReport = flags->contains(QStringLiteral("--send-report"));
+    const bool json = parser.isSet(jsonOption);
+    const bool sendReport = parser.isSet(sendReportOption);
 
     const HardwareOverview overview =
         loadHardwareOverview(*services.hardwareInfo, services.bundlePath, *services.defaults);

@@ -5,6 +5,7 @@
 #include "smc/SMCKeyTableDriver.h"
 #include "smc/SensorReading.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -64,11 +65,13 @@ int SensorsCommand::execute(const QStringList& arguments, Services& services, QT
     if (arguments.contains(QStringLiteral("--watch"))) {
         return watchSensors(arguments, services, out, err);
     }
-    const auto flags = acceptFlags(name(), arguments, {"--json"}, err);
-    if (!flags) {
+    QCommandLineParser parser;
+    const QCommandLineOption jsonOption(QStringLiteral("json"));
+    parser.addOption(jsonOption);
+    if (!parseCommandOptions(parser, name(), arguments, err)) {
         return 2;
     }
-    const bool json = flags->contains(QStringLiteral("--json"));
+    const bool json = parser.isSet(jsonOption);
 
     // The driver is kept to ask which sensors it passed over because they could not be read.
     std::shared_ptr<SMCDriver> driver;

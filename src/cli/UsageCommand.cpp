@@ -4,6 +4,7 @@
 #include "usage/MyCpuUsage.h"
 #include "usage/UsageFigures.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -32,11 +33,13 @@ QString UsageCommand::usage() const {
 }
 
 int UsageCommand::execute(const QStringList& arguments, Services& services, QTextStream& out, QTextStream& err) {
-    const auto flags = acceptFlags(name(), arguments, {"--json"}, err);
-    if (!flags) {
+    QCommandLineParser parser;
+    const QCommandLineOption jsonOption(QStringLiteral("json"));
+    parser.addOption(jsonOption);
+    if (!parseCommandOptions(parser, name(), arguments, err)) {
         return 2;
     }
-    const bool json = flags->contains(QStringLiteral("--json"));
+    const bool json = parser.isSet(jsonOption);
 
     std::optional<float> cpu;
     const quint32 processors = services.processorTicks->processorCount().value_or(1);
