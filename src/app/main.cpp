@@ -7,6 +7,7 @@
 #include "history/ConditionsRecorder.h"
 #include "platform/Services.h"
 #include "util/Dispatch.h"
+#include "util/Interrupt.h"
 #include "util/Language.h"
 #include "util/Logging.h"
 #include "widgets/Fonts.h"
@@ -65,5 +66,8 @@ int main(int argc, char* argv[]) {
     tarvik::MainWindow window(services);
     window.showPage(options.page);
     window.show();
+    // A session's end (SIGTERM, SIGHUP) or Ctrl-C closes the window as a click on close does, so
+    // the recorder writes its last samples before the process goes.
+    const tarvik::InterruptGuard quitOnSignal([](int) { QCoreApplication::quit(); }, {SIGINT, SIGTERM, SIGHUP});
     return QApplication::exec();
 }

@@ -7,7 +7,7 @@
 #include "bench/RunWatcher.h"
 #include "bench/ScoreUpload.h"
 #include "cli/BenchOutput.h"
-#include "cli/Interrupt.h"
+#include "util/Interrupt.h"
 #include "cli/Options.h"
 
 #include <QCommandLineParser>

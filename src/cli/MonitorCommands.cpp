@@ -1,6 +1,6 @@
 #include "cli/MonitorCommands.h"
 
-#include "cli/Interrupt.h"
+#include "util/Interrupt.h"
 #include "cli/Options.h"
 #include "monitor/AlertRule.h"
 #include "monitor/MetricsServer.h"

@@ -1,9 +1,9 @@
-#include "cli/Interrupt.h"
+#include "util/Interrupt.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace tarvik::cli {
+namespace tarvik {
 
 namespace {
 
@@ -22,7 +22,7 @@ void interrupt(int signal) {
 
 } // namespace
 
-InterruptGuard::InterruptGuard(std::function<void(int)> onInterrupt) {
+InterruptGuard::InterruptGuard(std::function<void(int)> onInterrupt, std::initializer_list<int> caught) {
     g_interrupted = 0;
     g_signal = 0;
     if (onInterrupt && ::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) == 0) {
@@ -38,13 +38,17 @@ InterruptGuard::InterruptGuard(std::function<void(int)> onInterrupt) {
     struct sigaction action {};
     action.sa_handler = interrupt;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, &m_previousInt);
-    sigaction(SIGTERM, &action, &m_previousTerm);
+    for (const int signal : caught) {
+        struct sigaction previous {};
+        sigaction(signal, &action, &previous);
+        m_previous.emplace_back(signal, previous);
+    }
 }
 
 InterruptGuard::~InterruptGuard() {
-    sigaction(SIGINT, &m_previousInt, nullptr);
-    sigaction(SIGTERM, &m_previousTerm, nullptr);
+    for (const auto& [signal, previous] : m_previous) {
+        sigaction(signal, &previous, nullptr);
+    }
     m_notifier.reset();
     for (int& end : g_pipe) {
         if (end >= 0) {
@@ -60,8 +64,4 @@ bool InterruptGuard::takeInterrupt() {
     return was;
 }
 
-int InterruptGuard::lastSignal() const {
-    return g_signal;
-}
-
-} // namespace tarvik::cli
+} // namespace tarvik
