@@ -194,6 +194,17 @@ ENGLISH = {
     "无效": "invalid",
     "比上次 %1 %": "%1 % against the last run",
     "服务器异常": "The server failed",
+    # a run's grade reasons and warnings (their English is the form the history stores)
+    "其他进程占用了 %1 % 的处理器": "other processes used %1 % of the processors",
+    "其他进程正占用 %1 % 的处理器": "other processes use %1 % of the processors",
+    "使用电池供电": "on battery",
+    "降频 %1 次": "throttled %1 times",
+    "内存测试期间使用了交换区": "swap used during the memory test",
+    "处理器温度达到 %1 °C": "the processor reached %1 °C",
+    "频率降到开始时的 %1 %": "frequency fell to %1 % of its start",
+    "读取比内存还快：读到的是缓存": "read faster than memory: cached",
+    "%2 个处理器上的平均负载为 %1": "load average %1 on %2 processors",
+    "工作文件夹位于内存中（%1）": "the work folder is in memory (%1)",
     # the sensor history, alerts and the CLI's monitor lines
     "历史": "History",
     "10分钟": "10 minutes",
@@ -221,6 +232,8 @@ ENGLISH = {
     "%1 过高：%2": "%1 is high: %2",
     "%1 过低：%2": "%1 is low: %2",
     "阈值 %1": "Threshold %1",
+    "'%1' 不是 NAME>VALUE 或 NAME<VALUE 的形式": "'%1' is not NAME>VALUE or NAME<VALUE",
+    "'%1' 不是数字": "'%1' is not a number",
     "%1  警报：%2 为 %3，超过阈值 %4": "%1  alert: %2 is %3, past the threshold %4",
     "%1  恢复：%2 为 %3，阈值 %4": "%1  cleared: %2 is %3, threshold %4",
 }

@@ -937,6 +937,49 @@ The graphics card's name is on the Hardware page; the overall score covers CPU, 
     </message>
 </context>
 <context>
+    <name>Grade</name>
+    <message>
+        <source>其他进程占用了 %1 % 的处理器</source>
+        <translation>other processes used %1 % of the processors</translation>
+    </message>
+    <message>
+        <source>其他进程正占用 %1 % 的处理器</source>
+        <translation>other processes use %1 % of the processors</translation>
+    </message>
+    <message>
+        <source>使用电池供电</source>
+        <translation>on battery</translation>
+    </message>
+    <message>
+        <source>降频 %1 次</source>
+        <translation>throttled %1 times</translation>
+    </message>
+    <message>
+        <source>内存测试期间使用了交换区</source>
+        <translation>swap used during the memory test</translation>
+    </message>
+    <message>
+        <source>处理器温度达到 %1 °C</source>
+        <translation>the processor reached %1 °C</translation>
+    </message>
+    <message>
+        <source>频率降到开始时的 %1 %</source>
+        <translation>frequency fell to %1 % of its start</translation>
+    </message>
+    <message>
+        <source>读取比内存还快：读到的是缓存</source>
+        <translation>read faster than memory: cached</translation>
+    </message>
+    <message>
+        <source>%2 个处理器上的平均负载为 %1</source>
+        <translation>load average %1 on %2 processors</translation>
+    </message>
+    <message>
+        <source>工作文件夹位于内存中（%1）</source>
+        <translation>the work folder is in memory (%1)</translation>
+    </message>
+</context>
+<context>
     <name>Home</name>
     <message>
         <source>转/分</source>
@@ -1104,6 +1147,14 @@ The graphics card's name is on the Hardware page; the overall score covers CPU, 
     <message>
         <source>%1  最低 %2  平均 %3  最高 %4</source>
         <translation>%1  min %2  avg %3  max %4</translation>
+    </message>
+    <message>
+        <source>'%1' 不是 NAME&gt;VALUE 或 NAME&lt;VALUE 的形式</source>
+        <translation>'%1' is not NAME&gt;VALUE or NAME&lt;VALUE</translation>
+    </message>
+    <message>
+        <source>'%1' 不是数字</source>
+        <translation>'%1' is not a number</translation>
     </message>
 </context>
 <context>

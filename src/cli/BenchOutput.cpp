@@ -4,6 +4,7 @@
 #include "bench/BenchmarkTexts.h"
 #include "cli/Options.h"
 #include "history/ConditionsRecorder.h"
+#include "history/Grade.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -198,7 +199,7 @@ void printBenchText(const RunOutcome& outcome, QTextStream& out) {
 void printAssessment(const RunAssessment& assessment, QTextStream& out) {
     if (!assessment.warnings.isEmpty()) {
         out << QCoreApplication::translate("Cli", "运行前条件不佳：%1")
-                   .arg(assessment.warnings.join(QStringLiteral("; ")))
+                   .arg(reasonTexts(assessment.warnings).join(QStringLiteral("; ")))
             << '\n';
     }
     // The grade is shown by its stored name (valid, degraded, invalid), as the history lists it.
@@ -206,7 +207,7 @@ void printAssessment(const RunAssessment& assessment, QTextStream& out) {
         out << QCoreApplication::translate("Cli", "评级：%1").arg(assessment.grade) << '\n';
     } else {
         out << QCoreApplication::translate("Cli", "评级：%1（%2）")
-                   .arg(assessment.grade, assessment.reasons.join(QStringLiteral("; ")))
+                   .arg(assessment.grade, reasonTexts(assessment.reasons).join(QStringLiteral("; ")))
             << '\n';
     }
     if (assessment.changePercent) {

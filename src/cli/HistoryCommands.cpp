@@ -162,7 +162,7 @@ int HistoryCommand::execute(const QStringList& arguments, Services&, QTextStream
                         benchmarkKindName(run.kind).leftJustified(6), formatNumber(run.score).rightJustified(9),
                         gradeLevelName(run.grade.level).leftJustified(8),
                         changeColumn(changeAgainstPrevious(history, run)).rightJustified(9),
-                        run.grade.reasons.join(QStringLiteral("; ")));
+                        reasonTexts(run.grade.reasons).join(QStringLiteral("; ")));
     }
     return 0;
 }
@@ -259,7 +259,7 @@ int CompareCommand::execute(const QStringList& arguments, Services&, QTextStream
         rows.insert(QStringLiteral("2 ") + QCoreApplication::translate("Cli", "成绩"), formatNumber(run.score));
         rows.insert(QStringLiteral("3 ") + QCoreApplication::translate("Cli", "评级"), gradeLevelName(run.grade.level));
         rows.insert(QStringLiteral("4 ") + QCoreApplication::translate("Cli", "原因"),
-                    run.grade.reasons.join(QStringLiteral("; ")));
+                    reasonTexts(run.grade.reasons).join(QStringLiteral("; ")));
         rows.insert(QStringLiteral("5 ") + QCoreApplication::translate("Cli", "时长（秒）"),
                     formatNumber(run.durationSeconds));
         rows.insert(QStringLiteral("6 ") + QCoreApplication::translate("Cli", "样本数"),

@@ -1,5 +1,8 @@
 #include "history/Grade.h"
 
+#include <QCoreApplication>
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <cmath>
 
@@ -31,6 +34,48 @@ std::optional<quint64> counterRise(std::optional<quint64> first, std::optional<q
 }
 
 } // namespace
+
+QString reasonText(const QString& stored) {
+    // The stored forms (numbers as captures) and their texts; keep in step with the texts above
+    // and below.
+    struct Form {
+        const char* pattern;
+        const char* text;
+    };
+    static const Form forms[] = {
+        {"other processes used (\\d+) % of the processors", QT_TRANSLATE_NOOP("Grade", "其他进程占用了 %1 % 的处理器")},
+        {"other processes use (\\d+) % of the processors", QT_TRANSLATE_NOOP("Grade", "其他进程正占用 %1 % 的处理器")},
+        {"on battery", QT_TRANSLATE_NOOP("Grade", "使用电池供电")},
+        {"throttled (\\d+) times", QT_TRANSLATE_NOOP("Grade", "降频 %1 次")},
+        {"swap used during the memory test", QT_TRANSLATE_NOOP("Grade", "内存测试期间使用了交换区")},
+        {"the processor reached (-?\\d+) °C", QT_TRANSLATE_NOOP("Grade", "处理器温度达到 %1 °C")},
+        {"frequency fell to (\\d+) % of its start", QT_TRANSLATE_NOOP("Grade", "频率降到开始时的 %1 %")},
+        {"read faster than memory: cached", QT_TRANSLATE_NOOP("Grade", "读取比内存还快：读到的是缓存")},
+        {"load average ([\\d.]+) on (\\d+) processors", QT_TRANSLATE_NOOP("Grade", "%2 个处理器上的平均负载为 %1")},
+        {"the work folder is in memory \\((.+)\\)", QT_TRANSLATE_NOOP("Grade", "工作文件夹位于内存中（%1）")},
+    };
+    for (const Form& form : forms) {
+        const QRegularExpression pattern(QStringLiteral("^") + QString::fromUtf8(form.pattern) + QStringLiteral("$"));
+        const QRegularExpressionMatch match = pattern.match(stored);
+        if (!match.hasMatch()) {
+            continue;
+        }
+        QString text = QCoreApplication::translate("Grade", form.text);
+        for (int i = 1; i <= match.lastCapturedIndex(); ++i) {
+            text = text.arg(match.captured(i));
+        }
+        return text;
+    }
+    return stored;
+}
+
+QStringList reasonTexts(const QStringList& stored) {
+    QStringList texts;
+    for (const QString& reason : stored) {
+        texts.append(reasonText(reason));
+    }
+    return texts;
+}
 
 QString gradeLevelName(GradeLevel level) {
     switch (level) {

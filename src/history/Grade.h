@@ -35,6 +35,12 @@ Grade gradeRun(const PreFlight& preFlight, const std::vector<RunSample>& samples
                const GradeThresholds& thresholds = kGradeThresholds);
 
 // The poor conditions found before a run, in plain words; empty when conditions are good.
+// A stored reason or warning ("throttled 3 times") as the interface says it; the stored text
+// itself (which the history and the JSON keep) never changes. A text of no known form comes back
+// as it is.
+QString reasonText(const QString& stored);
+QStringList reasonTexts(const QStringList& stored);
+
 QStringList preFlightWarnings(const PreFlight& preFlight, const GradeThresholds& thresholds = kGradeThresholds);
 
 // A short line of the conditions for uploads and lists: e.g. "ac; others 2 %; load 0.31; 2 cpu;

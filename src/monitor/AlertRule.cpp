@@ -49,13 +49,13 @@ std::optional<AlertRule> AlertRule::parse(const QString& text, QString* error) {
     static const QRegularExpression pattern(QStringLiteral("^\\s*([A-Za-z0-9_]+)\\s*([<>])\\s*(\\S+)\\s*$"));
     const auto match = pattern.match(text);
     if (!match.hasMatch()) {
-        setError(error, QStringLiteral("'%1' is not NAME>VALUE or NAME<VALUE").arg(text));
+        setError(error, QCoreApplication::translate("Monitor", "'%1' 不是 NAME>VALUE 或 NAME<VALUE 的形式").arg(text));
         return std::nullopt;
     }
     bool ok = false;
     const double threshold = match.captured(3).toDouble(&ok);
     if (!ok || !std::isfinite(threshold)) {
-        setError(error, QStringLiteral("'%1' is not a number").arg(match.captured(3)));
+        setError(error, QCoreApplication::translate("Monitor", "'%1' 不是数字").arg(match.captured(3)));
         return std::nullopt;
     }
     AlertRule rule;

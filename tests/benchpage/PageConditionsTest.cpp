@@ -36,7 +36,7 @@ TEST_F(BenchPageTest, MemoryPanelShowsThePoorConditionsThenTheGradeAndTheChange)
     ASSERT_TRUE(waitUntil([&] { return !line->isHidden(); }, 10000));
     ASSERT_TRUE(waitIdle());
     ASSERT_TRUE(waitUntil([&] { return line->text().startsWith(QStringLiteral("评级")); }, 10000));
-    EXPECT_EQ(line->text(), QStringLiteral("评级：受影响（on battery）"));
+    EXPECT_EQ(line->text(), QStringLiteral("评级：受影响（使用电池供电）"));
 
     // On mains, the next run is valid; the degraded run before it is no base for a change.
     QFile::remove(machine.path("sys/class/power_supply/BAT0/status"));

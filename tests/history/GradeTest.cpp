@@ -209,3 +209,28 @@ TEST(Latency, NearestRankPercentiles) {
     EXPECT_EQ(latencyPercentiles({7})->p999, 7);
     EXPECT_FALSE(latencyPercentiles({}));
 }
+
+TEST(Grade, StoredReasonsAreShownInTheInterfacesLanguage) {
+    // Without a translation the Chinese source texts show; the stored text never changes.
+    const std::pair<const char*, const char*> cases[] = {
+        {"other processes used 12 % of the processors", "其他进程占用了 12 % 的处理器"},
+        {"throttled 3 times", "降频 3 次"},
+        {"the processor reached 97 °C", "处理器温度达到 97 °C"},
+        {"load average 3.20 on 4 processors", "4 个处理器上的平均负载为 3.20"},
+        {"the work folder is in memory (tmpfs)", "工作文件夹位于内存中（tmpfs）"},
+        {"a reason from a newer Tarvik", "a reason from a newer Tarvik"},
+    };
+    for (const auto& [stored, shown] : cases) {
+        EXPECT_EQ(reasonText(QString::fromUtf8(stored)), QString::fromUtf8(shown)) << stored;
+    }
+    // The reasons the grading and the pre-flight give have their forms: none comes back as stored.
+    PreFlight onBattery;
+    onBattery.power = PowerSource::battery;
+    onBattery.othersShare = 0.5;
+    QStringList given = gradeRun(onBattery, {}, std::nullopt, kGradeThresholds).reasons;
+    given += preFlightWarnings(onBattery);
+    ASSERT_GE(given.size(), 3);
+    for (const QString& reason : given) {
+        EXPECT_NE(reasonText(reason), reason) << reason.toStdString();
+    }
+}

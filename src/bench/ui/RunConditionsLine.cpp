@@ -1,6 +1,7 @@
 #include "bench/ui/RunConditionsLine.h"
 
 #include "history/ConditionsRecorder.h"
+#include "history/Grade.h"
 
 #include <QCoreApplication>
 
@@ -47,7 +48,7 @@ void RunConditionsLine::showWarnings(const QStringList& warnings) {
     }
     setStyleSheet(QStringLiteral("color: #d98a1c;"));
     setText(QCoreApplication::translate("Bench", "⚠ 运行条件不佳：%1")
-                .arg(warnings.join(QCoreApplication::translate("Bench", "；", "between listed reasons"))));
+                .arg(reasonTexts(warnings).join(QCoreApplication::translate("Bench", "；", "between listed reasons"))));
     show();
 }
 
@@ -56,7 +57,7 @@ void RunConditionsLine::showAssessment(const RunAssessment& assessment) {
     QString text = assessment.reasons.isEmpty()
                        ? QCoreApplication::translate("Bench", "评级：%1").arg(gradeText(assessment.grade))
                        : QCoreApplication::translate("Bench", "评级：%1（%2）")
-                             .arg(gradeText(assessment.grade), assessment.reasons.join(separator));
+                             .arg(gradeText(assessment.grade), reasonTexts(assessment.reasons).join(separator));
     if (assessment.changePercent) {
         text += QStringLiteral("  ") + changeText(*assessment.changePercent);
     }
