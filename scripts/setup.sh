@@ -35,7 +35,7 @@ packages=(
     dpkg-dev                                        # dpkg-shlibdeps: the .deb's library dependencies (cpack -G DEB)
     fio                                             # bench/disk_vs_fio.sh: the reference for the disk benchmark's figures
     python3-prometheus-client                       # the tests parse the monitor's /metrics with Prometheus' own parser
-    dbus                                            # a private session bus for the desktop-notification tests
+    dbus-daemon dbus-session-bus-common             # a private session bus for the desktop-notification tests
 )
 
 missing=()
