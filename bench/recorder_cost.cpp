@@ -6,6 +6,7 @@
 //
 // TARVIK_SYSROOT chooses the machine read (the screenshot script's fixture laptop has a dozen
 // sensors and two fans; / is this machine).
+#include "ProcessCost.h"
 #include "monitor/Recorder.h"
 #include "platform/Services.h"
 
@@ -15,21 +16,12 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <sys/resource.h>
-
 #include <chrono>
 #include <cstdio>
 
 using namespace tarvik;
 
 namespace {
-
-double processorSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 // VmRSS of this process in kibibytes.
 qint64 residentKiB() {
@@ -69,14 +61,14 @@ int main(int argc, char* argv[]) {
     Recorder recorder(std::make_unique<PlatformSampleSource>(services), options, database);
     int samples = 0;
     QObject::connect(&recorder, &Recorder::sampled, [&samples](const MonitorSample&) { ++samples; });
-    const double cpuBefore = processorSeconds();
+    const double cpuBefore = tarvik::bench::selfCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     recorder.start();
     QTimer::singleShot(int(minutes * 60'000), &app, &QCoreApplication::quit);
     app.exec();
     recorder.stop();
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const double cpu = processorSeconds() - cpuBefore;
+    const double cpu = tarvik::bench::selfCpuSeconds() - cpuBefore;
     const qint64 rssAfter = residentKiB();
 
     std::printf("recorder over %.1f min at %.1f s: %d samples of %zu channels\n", wall / 60, interval, samples,

@@ -2,6 +2,7 @@
 // bundle's adapter) with and without the sampler taking its one sample a second, interleaved
 // three times, and the sampler's own processor time per second of wall time.
 // Usage: bench_run_sampler_overhead [--help] [--rounds N] [--sampler-only SECONDS]
+#include "ProcessCost.h"
 #include "bench/BenchmarkReports.h"
 #include "history/RunSampler.h"
 #include "history/SensorProbe.h"
@@ -13,19 +14,11 @@
 
 #include <chrono>
 #include <cstdio>
-#include <sys/resource.h>
 #include <thread>
 
 using namespace tarvik;
 
 namespace {
-
-double selfCpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 struct Result {
     double rating = 0; // compressing + decompressing ratings of the averages line
@@ -42,7 +35,7 @@ Result runOnce(const QString& sevenZip, bool withSampler) {
                                                std::make_shared<SmcSensorProbe>(platformSMCDriverOpener(root)));
     }
     Result result;
-    const double cpuBefore = selfCpuSeconds();
+    const double cpuBefore = tarvik::bench::selfCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     if (sampler) {
         sampler->start();
@@ -52,7 +45,7 @@ Result runOnce(const QString& sevenZip, bool withSampler) {
         result.samples = sampler->stop().size();
     }
     result.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    result.selfCpuSeconds = selfCpuSeconds() - cpuBefore;
+    result.selfCpuSeconds = tarvik::bench::selfCpuSeconds() - cpuBefore;
     if (const auto ratings = averagesLineRatings(report)) {
         result.rating = ratings->first + ratings->second;
     }
@@ -79,11 +72,11 @@ int main(int argc, char* argv[]) {
         const Sysroot root = Sysroot::fromEnvironment();
         RunSampler sampler(platformRunConditions(root),
                            std::make_shared<SmcSensorProbe>(platformSMCDriverOpener(root)));
-        const double before = selfCpuSeconds();
+        const double before = tarvik::bench::selfCpuSeconds();
         sampler.start();
         std::this_thread::sleep_for(std::chrono::seconds(seconds));
         const size_t samples = sampler.stop().size();
-        const double used = selfCpuSeconds() - before;
+        const double used = tarvik::bench::selfCpuSeconds() - before;
         std::printf("sampler alone: %zu samples in %d s, processor time %.3f s = %.3f %% of one processor\n", samples,
                     seconds, used, used / seconds * 100.0);
         return 0;
