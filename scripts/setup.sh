@@ -14,6 +14,7 @@ packages=(
     libqt6webenginecore6-bin                        # QtWebEngineProcess, which renders that page
     libgtest-dev libgmock-dev                       # the test suite
     qt6-tools-dev qt6-l10n-tools                    # Qt's Linguist tools: the English translation is compiled (lrelease) and checked (lupdate)
+    qt6-translations-l10n                           # Qt's own texts (dialog buttons, option-parser messages) in Chinese
     clang libclang-rt-14-dev                        # libFuzzer and its sanitizers for the parsers' fuzz targets
     libpci-dev pci.ids                              # naming PCI graphics devices
     hwdata                                          # pnp.ids: naming a display's maker when its EDID has no product name

@@ -1,6 +1,7 @@
 #include "util/Language.h"
 
 #include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QTranslator>
 
 namespace tarvik {
@@ -37,10 +38,19 @@ Language languageFromEnvironment() {
 
 bool installLanguage(Language language) {
     static QTranslator english;
+    // Qt's own texts (dialog buttons, the option parser's messages) speak English unless Qt's
+    // Chinese translation is installed on the machine (qt6-translations-l10n); without it they
+    // stay English, nothing else changes.
+    static QTranslator qtChinese;
     if (language == Language::chinese) {
         QCoreApplication::removeTranslator(&english);
+        if (!qtChinese.isEmpty() ||
+            qtChinese.load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+            QCoreApplication::installTranslator(&qtChinese);
+        }
         return true;
     }
+    QCoreApplication::removeTranslator(&qtChinese);
     if (english.isEmpty() && !english.load(QStringLiteral(":/i18n/tarvik_en.qm"))) {
         return false;
     }

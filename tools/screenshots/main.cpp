@@ -24,6 +24,7 @@
 #include "overview/ui/ComponentDetailView.h"
 #include "monitor/MonitorStore.h"
 #include "monitor/SampleExport.h"
+#include "monitor/ui/AlertSettingsDialog.h"
 #include "monitor/ui/HistoryView.h"
 #include "overview/ui/MainHomeViewController.h"
 #include "platform/Services.h"
@@ -294,6 +295,16 @@ int main(int argc, char* argv[]) {
                     }
                     std::printf("%s\n", qPrintable(history));
                 }
+                // The alert settings over the sensors the recorder has seen.
+                tarvik::AlertSettingsDialog alerts(*services.monitor, &window);
+                alerts.show();
+                waitFor(300);
+                const QString alertsFile = QDir(outDir).filePath(files.at(row) + QStringLiteral("-alerts-") + mode +
+                                                                 QStringLiteral(".png"));
+                if (!alerts.grab().save(alertsFile)) {
+                    ++failures;
+                }
+                std::printf("%s\n", qPrintable(alertsFile));
             }
             state->allStateBtn->click();
         }
