@@ -144,6 +144,7 @@ std::vector<MonitorSample> SampleRing::samples(qint64 fromMs, qint64 toMs) const
 
 std::vector<SampleRing::Point> SampleRing::series(const QString& channel, qint64 fromMs, qint64 toMs) const {
     std::vector<Point> points;
+    points.reserve(static_cast<size_t>(m_size));
     const auto column = m_columns.constFind(channel);
     const size_t width = m_channels.size();
     for (int i = 0; i < m_size; ++i) {
@@ -165,9 +166,13 @@ std::vector<SampleRing::Point> SampleRing::series(const QString& channel, qint64
 }
 
 WindowStats SampleRing::stats(const QString& channel, qint64 fromMs, qint64 toMs) const {
+    return statsOf(series(channel, fromMs, toMs));
+}
+
+WindowStats SampleRing::statsOf(const std::vector<Point>& points) {
     WindowStats stats;
     double sum = 0;
-    for (const Point& point : series(channel, fromMs, toMs)) {
+    for (const Point& point : points) {
         if (!point.value) {
             continue;
         }

@@ -36,6 +36,8 @@ public:
     };
     std::vector<Point> series(const QString& channel, qint64 fromMs, qint64 toMs) const;
     WindowStats stats(const QString& channel, qint64 fromMs, qint64 toMs) const;
+    // The statistics of points a series gave.
+    static WindowStats statsOf(const std::vector<Point>& points);
     // The newest sample; nothing while the ring is empty.
     std::optional<MonitorSample> latest() const;
     std::optional<qint64> oldestTimeMs() const;

@@ -5,7 +5,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QPainter>
-#include <QPainterPath>
+#include <QPolygonF>
 
 #include <cmath>
 
@@ -30,7 +30,7 @@ const DynamicColor& axisTextColor() {
 
 // More points than the chart has pixels only cost painting: past this many, neighbouring samples
 // are averaged into buckets (a bucket without any value stays a gap).
-constexpr size_t kMostPoints = 1200;
+constexpr size_t kMostPoints = 600;
 
 std::vector<SampleRing::Point> thinned(std::vector<SampleRing::Point> points) {
     if (points.size() <= kMostPoints) {
@@ -172,22 +172,26 @@ void HistoryChart::paintEvent(QPaintEvent*) {
         return plot.left() + plot.width() * double(time - m_fromMs) / double(m_toMs - m_fromMs);
     };
     const auto yOf = [&](double value) { return plot.bottom() - plot.height() * (value - low) / (high - low); };
-    QPainterPath path;
+    // Each unbroken run as one polyline in a one-pixel (cosmetic) pen, which the raster engine
+    // draws about ten times faster than a wider stroke (bench/history_view.cpp); a lone sample
+    // between gaps still shows, as a dot.
+    std::vector<QPolygonF> runs;
     forEachDrawn([&](const SampleRing::Point& point, bool startsRun) {
-        const QPointF at(xOf(point.timeMs), yOf(*point.value));
         if (startsRun) {
-            // A lone sample between gaps still shows, as a dot.
-            path.moveTo(at);
-            path.addEllipse(at, 0.8, 0.8);
-            path.moveTo(at);
-        } else {
-            path.lineTo(at);
+            runs.emplace_back();
         }
+        runs.back().append(QPointF(xOf(point.timeMs), yOf(*point.value)));
     });
     painter.setClipRect(plot.adjusted(-1, -1, 1, 1));
-    painter.setPen(QPen(line, 1.5));
+    painter.setPen(QPen(line, 0, Qt::SolidLine, Qt::FlatCap, Qt::BevelJoin));
     painter.setBrush(Qt::NoBrush);
-    painter.drawPath(path);
+    for (const QPolygonF& run : runs) {
+        if (run.size() == 1) {
+            painter.drawPoint(run.first());
+        } else {
+            painter.drawPolyline(run);
+        }
+    }
 }
 
 } // namespace tarvik

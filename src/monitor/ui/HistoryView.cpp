@@ -120,8 +120,9 @@ void HistoryView::refresh() {
     const qint64 from = now - windowMilliseconds();
     for (size_t i = 0; i < shown.size(); ++i) {
         const Channel& channel = shown[i];
-        m_charts[qsizetype(i)]->setSeries(channel.name, memory.series(channel.name, from, now), from, now,
-                                          memory.stats(channel.name, from, now),
+        std::vector<SampleRing::Point> points = memory.series(channel.name, from, now);
+        const WindowStats stats = SampleRing::statsOf(points);
+        m_charts[qsizetype(i)]->setSeries(channel.name, std::move(points), from, now, stats,
                                           [kind = channel.kind](double value) { return channelValueText(kind, std::round(value)); });
     }
 }
