@@ -2,6 +2,8 @@
 
 #include "server/NameText.h"
 
+#include <optional>
+
 namespace tarvik::server {
 
 namespace {
@@ -40,8 +42,8 @@ p.empty { color: var(--muted); margin: .4rem 0; }
 )css";
 
 struct BoardView {
-    const char* title;
-    const char* subtitle;
+    const char* chineseTitle;
+    const char* englishTitle;
     const QList<RankEntry>* entries;
     int length;
     bool featured;
@@ -59,12 +61,16 @@ QString displayName(const QString& name) {
     return shown.isEmpty() ? QStringLiteral("Unknow") : shown;
 }
 
-void appendBoard(QString& html, const BoardView& board) {
+void appendBoard(QString& html, const BoardView& board, PageLanguage language) {
     html += board.featured ? QStringLiteral("<section class=\"featured\">") : QStringLiteral("<section>");
-    html += QStringLiteral("<h2>%1<small>%2</small></h2>")
-                .arg(QString::fromUtf8(board.title), QString::fromUtf8(board.subtitle));
+    // The Chinese page names each board in both languages; the English page in English only.
+    html += language == PageLanguage::Chinese
+                ? QStringLiteral("<h2>%1<small>%2</small></h2>")
+                      .arg(QString::fromUtf8(board.chineseTitle), QString::fromUtf8(board.englishTitle))
+                : QStringLiteral("<h2>%1</h2>").arg(QString::fromUtf8(board.englishTitle));
     if (board.entries->isEmpty()) {
-        html += QStringLiteral("<p class=\"empty\">暂无成绩</p></section>\n");
+        html += language == PageLanguage::Chinese ? QStringLiteral("<p class=\"empty\">暂无成绩</p></section>\n")
+                                                  : QStringLiteral("<p class=\"empty\">No results yet</p></section>\n");
         return;
     }
     html += QStringLiteral("<table>");
@@ -113,21 +119,66 @@ QString escapeHtml(const QString& text) {
     return out;
 }
 
-QByteArray renderRankPage(const Ranking& ranking, RankTheme theme, const QDateTime& generatedAt) {
+PageLanguage pageLanguageFor(const QByteArray& acceptLanguage) {
+    std::optional<double> chinese;
+    std::optional<double> english;
+    bool englishFirst = false;
+    for (const QByteArray& item : acceptLanguage.split(',')) {
+        const QList<QByteArray> parts = item.split(';');
+        const QByteArray tag = parts.first().trimmed().toLower();
+        double weight = 1.0;
+        for (qsizetype i = 1; i < parts.size(); ++i) {
+            const QByteArray parameter = parts[i].trimmed();
+            if (parameter.startsWith("q=")) {
+                bool ok = false;
+                weight = parameter.mid(2).toDouble(&ok);
+                weight = ok ? weight : 0.0;
+            }
+        }
+        const auto is = [&tag](const char* language) {
+            return tag == language || tag.startsWith(QByteArray(language) + '-');
+        };
+        if (is("zh") && (!chinese || weight > *chinese)) {
+            chinese = weight;
+        } else if (is("en") && (!english || weight > *english)) {
+            englishFirst = englishFirst || !chinese;
+            english = weight;
+        }
+    }
+    if (!english || *english <= 0) {
+        return PageLanguage::Chinese;
+    }
+    if (!chinese || *english > *chinese || (*english == *chinese && englishFirst)) {
+        return PageLanguage::English;
+    }
+    return PageLanguage::Chinese;
+}
+
+QByteArray renderRankPage(const Ranking& ranking, RankTheme theme, const QDateTime& generatedAt,
+                          PageLanguage language) {
     const bool night = theme == RankTheme::Night;
+    const bool chinese = language == PageLanguage::Chinese;
     QString html;
     html.reserve(16 * 1024);
-    html += QStringLiteral("<!DOCTYPE html>\n<html lang=\"zh-CN\"%1>\n<head>\n<meta charset=\"utf-8\">\n"
+    html += QStringLiteral("<!DOCTYPE html>\n<html lang=\"%3\"%1>\n<head>\n<meta charset=\"utf-8\">\n"
                            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
                            "<meta name=\"color-scheme\" content=\"%2\">\n"
-                           "<title>Tarvik 排行榜</title>\n<style>")
+                           "<title>%4</title>\n<style>")
                 .arg(night ? QStringLiteral(" class=\"night\"") : QString(),
-                     night ? QStringLiteral("dark") : QStringLiteral("light"));
+                     night ? QStringLiteral("dark") : QStringLiteral("light"),
+                     chinese ? QStringLiteral("zh-CN") : QStringLiteral("en"),
+                     chinese ? QStringLiteral("Tarvik 排行榜") : QStringLiteral("Tarvik Ranking"));
     html += QString::fromLatin1(kStyle);
-    html += QStringLiteral("</style>\n</head>\n<body>\n<header><h1><span>Tarvik</span> 排行榜</h1>"
-                           "<div class=\"meta\">每台设备的最佳成绩 · %1 台设备 · 更新于 %2</div></header>\n<main>\n")
-                .arg(ranking.devices)
-                .arg(generatedAt.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm 'UTC'")));
+    const QString updated = generatedAt.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm 'UTC'"));
+    html += chinese ? QStringLiteral("</style>\n</head>\n<body>\n<header><h1><span>Tarvik</span> 排行榜</h1>"
+                                     "<div class=\"meta\">每台设备的最佳成绩 · %1 台设备 · 更新于 %2</div></header>\n<main>\n")
+                          .arg(ranking.devices)
+                          .arg(updated)
+                    : QStringLiteral("</style>\n</head>\n<body>\n<header><h1><span>Tarvik</span> Ranking</h1>"
+                                     "<div class=\"meta\">Each device's best result · %1 devices · updated %2</div>"
+                                     "</header>\n<main>\n")
+                          .arg(ranking.devices)
+                          .arg(updated);
     const BoardView boards[] = {
         {"综合成绩", "Overall", &ranking.allTest, 2 * kRankBoardLength, true},
         {"处理器多核", "CPU multi-core", &ranking.cpuMulti, kRankBoardLength, false},
@@ -136,7 +187,7 @@ QByteArray renderRankPage(const Ranking& ranking, RankTheme theme, const QDateTi
         {"硬盘", "Disk", &ranking.disk, kRankBoardLength, false},
     };
     for (const BoardView& board : boards) {
-        appendBoard(html, board);
+        appendBoard(html, board, language);
     }
     html += QStringLiteral("</main>\n</body>\n</html>\n");
     return html.toUtf8();

@@ -162,18 +162,20 @@ public:
         return finish(note, m_store.storeScore(upload, now, standing), standing);
     }
 
-    HttpResponse rankPage(RankTheme theme, RequestNote& note) {
+    HttpResponse rankPage(const HttpRequest& request, RankTheme theme, RequestNote& note) {
         note.kind = theme == RankTheme::Night ? "night" : "light";
         const auto ranking = m_store.ranking(2 * kRankBoardLength);
         HttpResponse response;
         response.contentType = kHtml;
         response.headers.emplaceBack("Cache-Control", "no-store");
+        response.headers.emplaceBack("Vary", "Accept-Language");
         if (!ranking) {
             response.status = 500;
             response.body = "<!DOCTYPE html><title>Tarvik</title><p>The ranking cannot be read right now.</p>";
             return response;
         }
-        response.body = renderRankPage(*ranking, theme, QDateTime::currentDateTimeUtc());
+        response.body = renderRankPage(*ranking, theme, QDateTime::currentDateTimeUtc(),
+                                       pageLanguageFor(request.header("accept-language")));
         return response;
     }
 
@@ -439,10 +441,10 @@ HttpResponse RequestHandler::route(const HttpRequest& request, RequestNote& note
                                                       : m_routes->deviceReport(request, note);
     }
     if (get && request.path == "/rank/index.asp") {
-        return m_routes->rankPage(RankTheme::Light, note);
+        return m_routes->rankPage(request, RankTheme::Light, note);
     }
     if (get && request.path == "/rank/index_night.asp") {
-        return m_routes->rankPage(RankTheme::Night, note);
+        return m_routes->rankPage(request, RankTheme::Night, note);
     }
     if (get && request.path == "/admin/quarantine") {
         return m_routes->quarantineList(request, note);

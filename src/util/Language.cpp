@@ -36,7 +36,22 @@ Language languageFromEnvironment() {
     return languageFromEnvironment([](const char* name) { return qEnvironmentVariable(name); });
 }
 
+namespace {
+
+Language g_current = Language::chinese;
+
+} // namespace
+
+Language currentLanguage() {
+    return g_current;
+}
+
+QString acceptLanguage(Language language) {
+    return language == Language::chinese ? QStringLiteral("zh-CN,zh;q=0.9") : QStringLiteral("en-US,en;q=0.9");
+}
+
 bool installLanguage(Language language) {
+    g_current = language;
     static QTranslator english;
     // Qt's own texts (dialog buttons, the option parser's messages) speak English unless Qt's
     // Chinese translation is installed on the machine (qt6-translations-l10n); without it they

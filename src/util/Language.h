@@ -24,5 +24,9 @@ Language languageFromEnvironment();
 // Chinese. False when the English translation could not be loaded. Texts already shown keep their
 // language: call it before building the interface.
 bool installLanguage(Language language);
+// The language installLanguage last made the application speak; Chinese before any call.
+Language currentLanguage();
+// The Accept-Language a web view of ours sends for `language` ("zh-CN,zh;q=0.9" or "en-US,en;q=0.9").
+QString acceptLanguage(Language language);
 
 } // namespace tarvik

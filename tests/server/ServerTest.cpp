@@ -105,6 +105,31 @@ TEST(ScoringServer, NightPageDiffersFromTheLightOneAndShowsTheSameRanking) {
     }
 }
 
+TEST(ScoringServer, TheRankingPageSpeaksTheLanguageTheClientPrefers) {
+    LiveServer server;
+    ASSERT_EQ(LiveServer::code(server.post(kScore, signedScore("1", "A1", cpuFields("3666", "12220", "Apple M1")))), 1);
+    // Accept-Language -> whether the page is the English one.
+    const std::pair<const char*, bool> cases[] = {
+        {"", false},                          // no preference: the Chinese page
+        {"en-US,en;q=0.9", true},
+        {"zh-CN,zh;q=0.9,en;q=0.8", false},
+        {"fr-FR, en;q=0.7, zh;q=0.3", true},
+        {"en;q=0.5, zh-TW;q=0.5", true},      // equal weights: the first listed
+        {"de, fr", false},                    // neither: the Chinese page
+        {"en;q=0", false},                    // refused outright
+    };
+    for (const auto& [accept, english] : cases) {
+        const auto page = *accept ? server.get("/rank/index.asp", {{"Accept-Language", accept}})
+                                  : server.get("/rank/index.asp");
+        ASSERT_TRUE(page) << accept;
+        EXPECT_EQ(page->status, 200);
+        EXPECT_EQ(page->get_header_value("Vary"), "Accept-Language");
+        EXPECT_EQ(page->body.find("<title>Tarvik Ranking</title>") != std::string::npos, english) << accept;
+        EXPECT_EQ(page->body.find("排行榜") == std::string::npos, english) << accept;
+        EXPECT_NE(page->body.find("12220"), std::string::npos);
+    }
+}
+
 TEST(ScoringServer, ClientTextIsEscapedOnTheRankingPage) {
     LiveServer server;
     const QString name = QStringLiteral("<script>alert(\"%1\")</script> & Co's 处理器");

@@ -1,9 +1,10 @@
 // rankview: the ranking page's web view, run by the Tarvik window while that page is shown.
 //
-//   rankview [--window ID] [--snapshots]
+//   rankview [--window ID] [--snapshots] [--accept-language LIST]
 //
-// --window ID   draw inside the native window ID (the window's page area)
-// --snapshots   draw off screen and send a PNG snapshot after each load
+// --window ID                 draw inside the native window ID (the window's page area)
+// --snapshots                 draw off screen and send a PNG snapshot after each load
+// --accept-language LIST      the languages the page is asked in ("en-US,en;q=0.9")
 //
 // Commands arrive on standard input, one a line ("load URL", "reload", "stop"); the end of input
 // ends the program. Events go to standard output ("ready", "progress N", "loaded",
@@ -12,6 +13,7 @@
 
 #include <QApplication>
 #include <QLoggingCategory>
+#include <QWebEngineProfile>
 #include <QWindow>
 
 #include <cstdio>
@@ -26,7 +28,7 @@ extern "C" const char* __asan_default_options() {
 
 namespace {
 
-const char kUsage[] = "usage: rankview [--window ID] [--snapshots]\n"
+const char kUsage[] = "usage: rankview [--window ID] [--snapshots] [--accept-language LIST]\n"
                       "The ranking page's web view, started by the Tarvik window; commands on standard input.\n";
 
 } // namespace
@@ -34,6 +36,7 @@ const char kUsage[] = "usage: rankview [--window ID] [--snapshots]\n"
 int main(int argc, char* argv[]) {
     unsigned long long window = 0;
     bool snapshots = false;
+    const char* languages = nullptr;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::fputs(kUsage, stdout);
@@ -48,6 +51,8 @@ int main(int argc, char* argv[]) {
             }
         } else if (std::strcmp(argv[i], "--snapshots") == 0) {
             snapshots = true;
+        } else if (std::strcmp(argv[i], "--accept-language") == 0 && i + 1 < argc) {
+            languages = argv[++i];
         } else {
             std::fprintf(stderr, "rankview: unknown argument: %s\n%s", argv[i], kUsage);
             return 2;
@@ -64,6 +69,9 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tarvik"));
+    if (languages != nullptr) {
+        QWebEngineProfile::defaultProfile()->setHttpAcceptLanguage(QString::fromUtf8(languages));
+    }
     QWindow* host = window != 0 ? QWindow::fromWinId(WId(window)) : nullptr;
     tarvik::RankView view(host, snapshots);
     return QApplication::exec();

@@ -10,7 +10,8 @@ namespace {
 
 constexpr qsizetype kMaxRequestBytes = 1 << 20;
 
-QByteArray rankPage(bool night) {
+// The page in English when the view asks for it first (Accept-Language), as the real server does.
+QByteArray rankPage(bool night, bool english) {
     const char* background = night ? "#1e1e1f" : "#fafafa";
     const char* text = night ? "#ffffff" : "#333333";
     const char* line = night ? "#333336" : "#dddddd";
@@ -30,7 +31,7 @@ QByteArray rankPage(bool night) {
            ";color:" + text +
            ";font-family:'Noto Sans CJK SC',sans-serif;margin:80px}h1{font-size:120px;margin:0 0 60px}"
            "table{border-collapse:collapse;width:100%;font-size:84px}td{border-bottom:4px solid " +
-           line + ";padding:36px 24px}td.s{color:#fe6600;text-align:right}</style></head><body><h1>排行榜</h1><table>" +
+           line + ";padding:36px 24px}td.s{color:#fe6600;text-align:right}</style></head><body><h1>" + (english ? QByteArray("Ranking") : QByteArray("排行榜")) + "</h1><table>" +
            table + "</table></body></html>";
 }
 
@@ -73,12 +74,18 @@ void StandInServer::accept() {
                 return; // the body is still on its way
             }
             const QList<QByteArray> requestLine = head.left(head.indexOf('\r')).split(' ');
-            answer(socket, requestLine.value(0), requestLine.value(1));
+            bool english = false;
+            for (const QByteArray& line : head.split('\n')) {
+                if (line.toLower().startsWith("accept-language:")) {
+                    english = line.mid(16).trimmed().toLower().startsWith("en");
+                }
+            }
+            answer(socket, requestLine.value(0), requestLine.value(1), english);
         });
     }
 }
 
-void StandInServer::answer(QTcpSocket* socket, const QByteArray& method, const QByteArray& path) {
+void StandInServer::answer(QTcpSocket* socket, const QByteArray& method, const QByteArray& path, bool english) {
     ++m_requests;
     std::fprintf(stderr, "stand-in server: %s %s\n", method.constData(), path.constData());
     QByteArray status = "200 OK";
@@ -86,7 +93,7 @@ void StandInServer::answer(QTcpSocket* socket, const QByteArray& method, const Q
     QByteArray body;
     if (method == "GET" && (path == "/rank/index.asp" || path == "/rank/index_night.asp")) {
         type = "text/html; charset=utf-8";
-        body = rankPage(path.endsWith("_night.asp"));
+        body = rankPage(path.endsWith("_night.asp"), english);
     } else if (method == "POST" && (path == "/mac/config/info.ashx" || path == "/mac/score/info.ashx")) {
         body = R"({"code": 1, "msg": ""})";
     } else {

@@ -23,7 +23,7 @@ public:
 
 private:
     void accept();
-    void answer(QTcpSocket* socket, const QByteArray& method, const QByteArray& path);
+    void answer(QTcpSocket* socket, const QByteArray& method, const QByteArray& path, bool english);
 
     QTcpServer m_server;
     int m_requests = 0;

@@ -4,6 +4,7 @@
 #include "api/ConnectionState.h"
 #include "api/RankViewProcess.h"
 #include "util/Bundle.h"
+#include "util/Language.h"
 #include "widgets/Colors.h"
 #include "widgets/Fonts.h"
 
@@ -230,6 +231,8 @@ void RankController::startView() {
     } else {
         arguments << QStringLiteral("--snapshots");
     }
+    // The server's page in the interface's language.
+    arguments << QStringLiteral("--accept-language") << acceptLanguage(currentLanguage());
     QString error;
     if (!m_process->start(m_options.viewProgram, arguments, viewEnvironment(m_embedded), &error)) {
         qCWarning(lcRank) << "the ranking page's web view did not start:" << error;
