@@ -22,40 +22,55 @@ td small { color: var(--muted); font-variant-numeric: tabular-nums; }
 nav { margin-top: .8rem; display: flex; gap: 1rem; }
 )css";
 
-const std::pair<Board, const char*> kColumns[] = {
-    {Board::Overall, "综合"}, {Board::CpuMulti, "处理器多核"}, {Board::CpuSingle, "处理器单核"},
-    {Board::Memory, "内存"},  {Board::Disk, "硬盘"},
+struct Column {
+    Board board;
+    const char* chinese;
+    const char* english;
+};
+
+const Column kColumns[] = {
+    {Board::Overall, "综合", "Overall"},  {Board::CpuMulti, "处理器多核", "CPU multi-core"},
+    {Board::CpuSingle, "处理器单核", "CPU single-core"}, {Board::Memory, "内存", "Memory"},
+    {Board::Disk, "硬盘", "Disk"},
 };
 
 } // namespace
 
-QByteArray renderModelsPage(const ModelPage& page, qint64 pageNumber, qint64 pageCount) {
+QByteArray renderModelsPage(const ModelPage& page, qint64 pageNumber, qint64 pageCount, PageLanguage language) {
+    const bool chinese = language == PageLanguage::Chinese;
+    const auto say = [chinese](const char* inChinese, const char* inEnglish) {
+        return chinese ? QString::fromUtf8(inChinese) : QString::fromUtf8(inEnglish);
+    };
     QString html;
-    html += QStringLiteral("<!DOCTYPE html>\n<html lang=\"zh-CN\">\n<head>\n<meta charset=\"utf-8\">\n"
+    html += QStringLiteral("<!DOCTYPE html>\n<html lang=\"%1\">\n<head>\n<meta charset=\"utf-8\">\n"
                            "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-                           "<title>Tarvik 处理器型号统计</title>\n<style>");
+                           "<title>%2</title>\n<style>")
+                .arg(say("zh-CN", "en"), say("Tarvik 处理器型号统计", "Tarvik processor models"));
     html += QString::fromLatin1(kStyle);
-    html += QStringLiteral("</style>\n</head>\n<body>\n<h1>处理器型号统计</h1>\n<div class=\"meta\">");
-    html += QStringLiteral("%1 个型号 · 每台设备的最佳成绩 · 中位数（第 10 – 90 百分位）").arg(page.total);
+    html += QStringLiteral("</style>\n</head>\n<body>\n<h1>%1</h1>\n<div class=\"meta\">")
+                .arg(say("处理器型号统计", "Processor models"));
+    html += say("%1 个型号 · 每台设备的最佳成绩 · 中位数（第 10 – 90 百分位）",
+                "%1 models · each device's best result · median (10th – 90th percentile)")
+                .arg(page.total);
     if (page.refreshedAt > 0) {
-        html +=
-            QStringLiteral(" · 更新于 ") +
-            QDateTime::fromSecsSinceEpoch(page.refreshedAt, Qt::UTC).toString(QStringLiteral("yyyy-MM-dd HH:mm 'UTC'"));
+        html += say(" · 更新于 %1", " · updated %1")
+                    .arg(QDateTime::fromSecsSinceEpoch(page.refreshedAt, Qt::UTC)
+                             .toString(QStringLiteral("yyyy-MM-dd HH:mm 'UTC'")));
     }
     html += QStringLiteral("</div>\n");
     if (page.models.isEmpty()) {
-        html += QStringLiteral("<p>暂无统计</p>\n");
+        html += QStringLiteral("<p>%1</p>\n").arg(say("暂无统计", "No statistics yet"));
     } else {
-        html += QStringLiteral("<table>\n<tr><th>型号</th><th>设备</th>");
-        for (const auto& [board, title] : kColumns) {
-            html += QStringLiteral("<th>") + QString::fromUtf8(title) + QStringLiteral("</th>");
+        html += QStringLiteral("<table>\n<tr><th>%1</th><th>%2</th>").arg(say("型号", "Model"), say("设备", "Devices"));
+        for (const Column& column : kColumns) {
+            html += QStringLiteral("<th>") + say(column.chinese, column.english) + QStringLiteral("</th>");
         }
         html += QStringLiteral("</tr>\n");
         for (const ModelStatistics& model : page.models) {
             html += QStringLiteral("<tr><td>") + escapeHtml(model.processor) + QStringLiteral("</td><td>") +
                     QString::number(model.devices) + QStringLiteral("</td>");
-            for (const auto& [board, title] : kColumns) {
-                const auto it = model.boards.constFind(board);
+            for (const Column& column : kColumns) {
+                const auto it = model.boards.constFind(column.board);
                 if (it == model.boards.cend()) {
                     html += QStringLiteral("<td>–</td>");
                     continue;
@@ -71,10 +86,10 @@ QByteArray renderModelsPage(const ModelPage& page, qint64 pageNumber, qint64 pag
     }
     html += QStringLiteral("<nav>");
     if (pageNumber > 1) {
-        html += QStringLiteral("<a href=\"?page=%1\">上一页</a>").arg(pageNumber - 1);
+        html += QStringLiteral("<a href=\"?page=%1\">%2</a>").arg(pageNumber - 1).arg(say("上一页", "Previous page"));
     }
     if (pageNumber < pageCount) {
-        html += QStringLiteral("<a href=\"?page=%1\">下一页</a>").arg(pageNumber + 1);
+        html += QStringLiteral("<a href=\"?page=%1\">%2</a>").arg(pageNumber + 1).arg(say("下一页", "Next page"));
     }
     html += QStringLiteral("</nav>\n</body>\n</html>\n");
     return html.toUtf8();

@@ -190,8 +190,12 @@ HttpResponse ScoreApi::modelList(const HttpRequest& request, bool html) const {
         return error(503, QStringLiteral("the model statistics cannot be read right now"));
     }
     if (html) {
-        return cached(request, "text/html; charset=utf-8", renderModelsPage(*models, *page, pages(models->total)),
-                      models->refreshedAt);
+        HttpResponse response = cached(
+            request, "text/html; charset=utf-8",
+            renderModelsPage(*models, *page, pages(models->total), pageLanguageFor(request.header("accept-language"))),
+            models->refreshedAt);
+        response.headers.emplaceBack("Vary", "Accept-Language");
+        return response;
     }
     QJsonArray array;
     for (const ModelStatistics& model : models->models) {

@@ -178,6 +178,14 @@ TEST_P(Api, ModelsAndDevicesComeFromTheRefreshedStatistics) {
     EXPECT_NE(page->body.find("&lt;b&gt;Intel&lt;/b&gt;"), std::string::npos);
     EXPECT_EQ(page->body.find("<b>Intel"), std::string::npos);
     EXPECT_NE(page->body.find("Apple M1"), std::string::npos);
+    EXPECT_NE(page->body.find("处理器型号统计"), std::string::npos);
+    // An English client gets the English page, with a validator of its own.
+    const auto english = server().get("/rank/models.asp", {{"Accept-Language", "en-GB,en;q=0.9"}});
+    ASSERT_TRUE(english);
+    EXPECT_NE(english->body.find("<h1>Processor models</h1>"), std::string::npos);
+    EXPECT_NE(english->body.find("Apple M1"), std::string::npos);
+    EXPECT_EQ(english->get_header_value("Vary"), "Accept-Language");
+    EXPECT_NE(english->get_header_value("ETag"), page->get_header_value("ETag"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Api, ::testing::Values(Engine::Sqlite, Engine::Postgres),
