@@ -171,7 +171,7 @@ int main(int argc, char* argv[]) {
     const bool dark = parser.isSet(darkOption);
     const QString outDir = parser.value(outOption);
     QDir().mkpath(outDir);
-    // The specified Chinese texts unless --lang en asks for the English translation.
+    // The Chinese source texts unless --lang en asks for the English translation.
     const std::optional<tarvik::Language> language = tarvik::parseLanguage(parser.value(langOption));
     if (!language) {
         std::fprintf(stderr, "tarvik-screenshots: --lang takes zh or en\n");
