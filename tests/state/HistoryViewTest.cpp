@@ -128,3 +128,40 @@ TEST(AlertSettingsDialog, SavesOnlyWhatDiffersFromTheDefaults) {
     ASSERT_EQ(stored.rules.size(), 1u);
     EXPECT_EQ(stored.rules[0].text(), QStringLiteral("Fan00<500"));
 }
+
+TEST(HistoryView, RedrawsAsSamplesMoveTheWindowByAPixel) {
+    auto source = std::make_unique<ListSource>();
+    ListSource* readings = source.get();
+    auto recorder = std::make_unique<Recorder>(std::move(source), RecorderOptions{});
+    qint64 clock = QDateTime::currentMSecsSinceEpoch() - 600'000;
+    recorder->setClock([&clock] { return clock; });
+    SensorMonitor monitor(std::move(recorder), nullptr);
+    const auto sample = [&](double celsius) {
+        readings->readings.push_back({{kDie, celsius}});
+        clock += 2000;
+        monitor.recorder().sampleNow();
+    };
+    sample(50);
+    HistoryView view(monitor);
+    view.show();
+    const auto drawn = [&view] {
+        int points = 0;
+        for (int run : view.charts().at(0)->segments()) {
+            points += run;
+        }
+        return points;
+    };
+    ASSERT_EQ(drawn(), 1);
+    sample(51);
+    EXPECT_EQ(drawn(), 2) << "ten minutes: every sample moves the chart";
+
+    view.setWindowIndex(2); // the day: a pixel is 108 s
+    sample(52);
+    EXPECT_EQ(drawn(), 2) << "2 s later the day's chart waits";
+    for (int i = 0; i < 52; ++i) {
+        sample(53);
+    }
+    EXPECT_EQ(drawn(), 2) << "106 s: still within a pixel";
+    sample(54);
+    EXPECT_EQ(drawn(), 56) << "108 s after it last drew, the chart shows every sample since";
+}

@@ -67,8 +67,10 @@ HistoryView::HistoryView(SensorMonitor& monitor, QWidget* parent)
     scroll->viewport()->setAutoFillBackground(false);
     column->addWidget(scroll, 1);
 
-    connect(&m_monitor.recorder(), &Recorder::sampled, this, [this] {
-        if (isVisible()) {
+    connect(&m_monitor.recorder(), &Recorder::sampled, this, [this](const MonitorSample& sample) {
+        // A new sample moves the chart by a pixel's worth of time only every so often: the day's
+        // window redraws about every two minutes, the ten minutes with every sample.
+        if (isVisible() && sample.timeMs - m_refreshedAtMs >= windowMilliseconds() / kRefreshSteps) {
             refresh();
         }
     });
@@ -100,6 +102,7 @@ QList<HistoryChart*> HistoryView::charts() const {
 
 void HistoryView::refresh() {
     const SampleRing& memory = m_monitor.recorder().memory();
+    m_refreshedAtMs = memory.latest() ? memory.latest()->timeMs : 0;
     std::vector<Channel> shown;
     for (ChannelKind kind : {ChannelKind::temperature, ChannelKind::fan}) {
         for (const Channel& channel : memory.channels()) {

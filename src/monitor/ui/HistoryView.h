@@ -17,8 +17,8 @@ class SensorMonitor;
 
 // The history area of the system state page: a chart of every temperature and fan the recorder
 // holds over the last 10 minutes, hour or 24 hours (with each window's minimum, average and
-// maximum), exporting the window as CSV or NDJSON, and the alert settings. It redraws after each
-// sample while it is shown.
+// maximum), exporting the window as CSV or NDJSON, and the alert settings. While it is shown it
+// redraws as new samples move the window by about a pixel.
 class HistoryView final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(HistoryView)
@@ -26,6 +26,9 @@ class HistoryView final : public QWidget {
 public:
     static constexpr std::chrono::minutes kWindows[] = {std::chrono::minutes(10), std::chrono::minutes(60),
                                                         std::chrono::minutes(24 * 60)};
+
+    // While shown, the view redraws once a window's 1/kRefreshSteps has passed since it last did.
+    static constexpr qint64 kRefreshSteps = 800;
 
     explicit HistoryView(SensorMonitor& monitor, QWidget* parent = nullptr);
 
@@ -53,6 +56,7 @@ private:
     QVBoxLayout* m_chartColumn = nullptr;
     QLabel* m_empty = nullptr;
     QList<HistoryChart*> m_charts;
+    qint64 m_refreshedAtMs = 0; // the newest sample the charts show
 };
 
 } // namespace tarvik
