@@ -4,8 +4,6 @@
 #include "util/Logging.h"
 #include "util/UserDefaults.h"
 
-#include <QTimer>
-
 namespace tarvik {
 
 AppMonitor::AppMonitor(const Services& services) {
@@ -22,10 +20,7 @@ AppMonitor::AppMonitor(const Services& services) {
         m_notifier.notify(event.rule.channel, alertSummary(event), alertBody(event),
                           event.raised ? DesktopNotifier::Urgency::critical : DesktopNotifier::Urgency::normal);
     });
-    Recorder& recorder_ = m_monitor->recorder();
-    recorder_.start();
-    // The first sample once the event loop runs; the timer takes the rest.
-    QTimer::singleShot(0, &recorder_, [&recorder_] { recorder_.sampleNow(); });
+    m_monitor->recorder().start();
 }
 
 AppMonitor::~AppMonitor() = default;

@@ -6,6 +6,7 @@
 #include "monitor/MetricsServer.h"
 #include "monitor/MetricsText.h"
 #include "monitor/Recorder.h"
+#include "monitor/SensorMonitor.h"
 #include "monitor/SampleExport.h"
 
 #include <QCommandLineParser>
@@ -95,11 +96,20 @@ int sampleUntilDone(Recorder& recorder, int count, const std::function<void(cons
         }
     });
     recorder.start();
-    // The first sample at once; the timer takes the rest.
-    QMetaObject::invokeMethod(&recorder, [&recorder] { recorder.sampleNow(); }, Qt::QueuedConnection);
     loop.exec();
     recorder.stop();
     return status;
+}
+
+// The platform's readings; when the SMC cannot be opened, says `withoutSmc` on `err` with the
+// reason for %1.
+std::unique_ptr<PlatformSampleSource> platformSource(Services& services, const QString& command,
+                                                     const QString& withoutSmc, QTextStream& err) {
+    auto source = std::make_unique<PlatformSampleSource>(services);
+    if (const auto problem = source->smcProblem()) {
+        err << "tarvik-cli " << command << ": " << withoutSmc.arg(problem->description()) << '\n';
+    }
+    return source;
 }
 
 std::shared_ptr<HistoryDatabase> openMonitorHistory(const QString& command, QTextStream& err) {
@@ -156,13 +166,10 @@ int watchSensors(const QStringList& arguments, Services& services, QTextStream& 
     options.interval = *period;
     // Watching keeps no history: a few samples in memory, nothing in the database.
     options.memorySpan = *period * 2;
-    auto source = std::make_unique<PlatformSampleSource>(services);
-    if (const auto problem = source->smcProblem()) {
-        err << "tarvik-cli sensors: "
-            << QCoreApplication::translate("Cli", "无法打开 SMC（%1）；各行只有使用率数据").arg(problem->description())
-            << '\n';
-    }
-    Recorder recorder(std::move(source), options);
+    Recorder recorder(
+        platformSource(services, command,
+                       QCoreApplication::translate("Cli", "无法打开 SMC（%1）；各行只有使用率数据"), err),
+        options);
     const bool asJson = parser.isSet(json);
     return sampleUntilDone(recorder, *samples, [&](const MonitorSample& sample) {
         if (asJson) {
@@ -225,7 +232,6 @@ int MonitorCommand::execute(const QStringList& arguments, Services& services, QT
         }
         rules.push_back(*rule);
     }
-    const bool defaultRules = rules.empty();
     std::optional<ListenAddress> where;
     if (parser.isSet(listen)) {
         where = ListenAddress::parse(parser.value(listen));
@@ -250,13 +256,16 @@ int MonitorCommand::execute(const QStringList& arguments, Services& services, QT
     // The monitor serves the latest readings and keeps its history in the database; ten minutes
     // in memory are plenty for it.
     options.memorySpan = std::chrono::minutes(10);
-    auto source = std::make_unique<PlatformSampleSource>(services);
-    if (const auto problem = source->smcProblem()) {
-        err << "tarvik-cli monitor: "
-            << QCoreApplication::translate("Cli", "无法打开 SMC（%1）；只监视使用率数据").arg(problem->description())
-            << '\n';
-    }
-    Recorder recorder(std::move(source), options, database);
+    // The rules follow the sensors as they appear: the --alert rules, or without any the default of
+    // each channel's kind.
+    SensorMonitor monitor(
+        std::make_unique<Recorder>(
+            platformSource(services, command,
+                           QCoreApplication::translate("Cli", "无法打开 SMC（%1）；只监视使用率数据"), err),
+            options, database),
+        nullptr);
+    monitor.setAlertChoice(MonitorSettings::AlertChoice{rules, {}, rules.empty()});
+    Recorder& recorder = monitor.recorder();
 
     std::unique_ptr<MetricsServer> server;
     if (where) {
@@ -277,9 +286,11 @@ int MonitorCommand::execute(const QStringList& arguments, Services& services, QT
         err.flush();
     }
 
-    AlertWatch watch(rules);
     const QString execCommand = parser.value(exec);
     const bool asJson = parser.isSet(json);
+    // Commands still running when sampling ends get a moment to finish, so none is cut off by the
+    // exit: this loop waits for the last of them.
+    QEventLoop drain;
     int running = 0;
     const auto runExec = [&](const AlertEvent& event) {
         auto* process = new QProcess(&recorder);
@@ -296,8 +307,10 @@ int MonitorCommand::execute(const QStringList& arguments, Services& services, QT
         // Whatever the command prints goes to standard error: standard output carries the alerts.
         process->setChildProcessModifier([] { ::dup2(STDERR_FILENO, STDOUT_FILENO); });
         ++running;
-        QObject::connect(process, &QProcess::finished, process, [&running, &err, process](int code, QProcess::ExitStatus) {
-            --running;
+        QObject::connect(process, &QProcess::finished, process, [&, process](int code, QProcess::ExitStatus) {
+            if (--running == 0) {
+                drain.quit();
+            }
             if (code != 0) {
                 err << "tarvik-cli monitor: "
                     << QCoreApplication::translate("Cli", "--exec 结束，退出状态为 %1").arg(code) << '\n';
@@ -305,9 +318,11 @@ int MonitorCommand::execute(const QStringList& arguments, Services& services, QT
             }
             process->deleteLater();
         });
-        QObject::connect(process, &QProcess::errorOccurred, process, [&running, &err, process](QProcess::ProcessError e) {
+        QObject::connect(process, &QProcess::errorOccurred, process, [&, process](QProcess::ProcessError e) {
             if (e == QProcess::FailedToStart) {
-                --running;
+                if (--running == 0) {
+                    drain.quit();
+                }
                 err << "tarvik-cli monitor: "
                     << QCoreApplication::translate("Cli", "--exec 无法启动：%1").arg(process->errorString()) << '\n';
                 err.flush();
@@ -317,56 +332,34 @@ int MonitorCommand::execute(const QStringList& arguments, Services& services, QT
         process->start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), execCommand});
     };
 
-    const int status = sampleUntilDone(recorder, *samples, [&](const MonitorSample& sample) {
-        if (defaultRules) {
-            // The default rules follow the sensors as they appear.
-            std::vector<AlertRule> wanted;
-            for (const Channel& channel : recorder.memory().channels()) {
-                if (const auto rule = defaultRule(channel)) {
-                    wanted.push_back(*rule);
-                }
-            }
-            if (wanted.size() != watch.rules().size()) {
-                watch.setRules(wanted);
-            }
+    QObject::connect(&monitor, &SensorMonitor::alert, &monitor, [&](const AlertEvent& event) {
+        const ChannelKind kind = channelKindOf(event.rule.channel);
+        if (asJson) {
+            out << QJsonDocument(QJsonObject{{QStringLiteral("time"), sampleTimeText(event.timeMs)},
+                                             {QStringLiteral("state"), event.raised ? QStringLiteral("raised")
+                                                                                    : QStringLiteral("cleared")},
+                                             {QStringLiteral("sensor"), event.rule.channel},
+                                             {QStringLiteral("value"), event.value},
+                                             {QStringLiteral("threshold"), event.rule.threshold},
+                                             {QStringLiteral("rule"), event.rule.text()}})
+                       .toJson(QJsonDocument::Compact)
+                << '\n';
+        } else {
+            const QString time = QDateTime::fromMSecsSinceEpoch(event.timeMs).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            const QString line = event.raised ? QCoreApplication::translate("Monitor", "%1  警报：%2 为 %3，超过阈值 %4")
+                                              : QCoreApplication::translate("Monitor", "%1  恢复：%2 为 %3，阈值 %4");
+            out << line.arg(time, event.rule.channel, channelValueText(kind, event.value),
+                            channelValueText(kind, event.rule.threshold))
+                << '\n';
         }
-        for (const AlertEvent& event : watch.feed(sample)) {
-            const ChannelKind kind = channelKindOf(event.rule.channel);
-            if (asJson) {
-                out << QJsonDocument(QJsonObject{{QStringLiteral("time"), sampleTimeText(event.timeMs)},
-                                                 {QStringLiteral("state"), event.raised ? QStringLiteral("raised")
-                                                                                        : QStringLiteral("cleared")},
-                                                 {QStringLiteral("sensor"), event.rule.channel},
-                                                 {QStringLiteral("value"), event.value},
-                                                 {QStringLiteral("threshold"), event.rule.threshold},
-                                                 {QStringLiteral("rule"), event.rule.text()}})
-                           .toJson(QJsonDocument::Compact)
-                    << '\n';
-            } else {
-                const QString time = QDateTime::fromMSecsSinceEpoch(event.timeMs).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-                const QString line = event.raised ? QCoreApplication::translate("Monitor", "%1  警报：%2 为 %3，超过阈值 %4")
-                                                  : QCoreApplication::translate("Monitor", "%1  恢复：%2 为 %3，阈值 %4");
-                out << line.arg(time, event.rule.channel, channelValueText(kind, event.value),
-                                channelValueText(kind, event.rule.threshold))
-                    << '\n';
-            }
-            out.flush();
-            if (!execCommand.isEmpty()) {
-                runExec(event);
-            }
+        out.flush();
+        if (!execCommand.isEmpty()) {
+            runExec(event);
         }
     });
-    // Commands still running get a moment to finish, so none is cut off by the exit.
+    const int status = sampleUntilDone(recorder, *samples, [](const MonitorSample&) {});
     if (running > 0) {
-        QEventLoop drain;
         QTimer::singleShot(kExecDrainMilliseconds, &drain, &QEventLoop::quit);
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, &drain, [&] {
-            if (running <= 0) {
-                drain.quit();
-            }
-        });
-        poll.start(20);
         drain.exec();
     }
     return status;

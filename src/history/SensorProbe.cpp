@@ -25,6 +25,23 @@ std::optional<SMCBytes> readDriverKey(SMCDriver& driver, FourCharCode code, quin
     return output->bytes;
 }
 
+std::vector<DriverFanSpeed> readDriverFanSpeeds(SMCDriver& driver) {
+    // "FNum" may count more fans than keys can be formed for ("F0Ac" to "F9Ac").
+    constexpr int kMostFans = 10;
+    std::vector<DriverFanSpeed> speeds;
+    if (const auto count = readDriverKey(driver, fourCharCode("FNum"), 1)) {
+        const int fans = std::min(SMCKit::decodeUI8(*count), kMostFans);
+        for (int id = 0; id < fans; ++id) {
+            const auto code = SMCKit::fanKey(id, u"Ac");
+            const auto bytes = code ? readDriverKey(driver, *code, 4) : std::nullopt;
+            if (const auto rpm = bytes ? SMCKit::decodeFLT(*bytes) : std::nullopt) {
+                speeds.push_back({id, *rpm});
+            }
+        }
+    }
+    return speeds;
+}
+
 SmcSensorProbe::SmcSensorProbe(const SMCDriverOpener& opener) {
     if (opener) {
         auto driver = opener();
@@ -47,16 +64,8 @@ SensorReading SmcSensorProbe::read() {
             break;
         }
     }
-    if (const auto count = readDriverKey(*m_driver, fourCharCode("FNum"), 1)) {
-        const int fans = std::min(SMCKit::decodeUI8(*count), 10);
-        for (int id = 0; id < fans; ++id) {
-            const auto code = SMCKit::fanKey(id, u"Ac");
-            const auto bytes = code ? readDriverKey(*m_driver, *code, 4) : std::nullopt;
-            const auto rpm = bytes ? SMCKit::decodeFLT(*bytes) : std::nullopt;
-            if (rpm) {
-                reading.fanRpm.push_back(*rpm);
-            }
-        }
+    for (const DriverFanSpeed& fan : readDriverFanSpeeds(*m_driver)) {
+        reading.fanRpm.push_back(fan.rpm);
     }
     return reading;
 }

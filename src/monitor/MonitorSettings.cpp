@@ -2,7 +2,9 @@
 
 #include "util/UserDefaults.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace tarvik::MonitorSettings {
 
@@ -49,11 +51,10 @@ bool saveAlertChoice(UserDefaults& defaults, const AlertChoice& choice) {
 std::vector<AlertRule> rulesFor(const AlertChoice& choice, const std::vector<Channel>& channels) {
     std::vector<AlertRule> rules;
     for (const Channel& channel : channels) {
-        const auto own = std::find_if(choice.rules.begin(), choice.rules.end(),
-                                      [&channel](const AlertRule& rule) { return rule.channel == channel.name; });
-        if (own != choice.rules.end()) {
-            rules.push_back(*own);
-        } else if (!choice.off.contains(channel.name)) {
+        const size_t before = rules.size();
+        std::copy_if(choice.rules.begin(), choice.rules.end(), std::back_inserter(rules),
+                     [&channel](const AlertRule& rule) { return rule.channel == channel.name; });
+        if (rules.size() == before && choice.defaults && !choice.off.contains(channel.name)) {
             if (const auto rule = defaultRule(channel)) {
                 rules.push_back(*rule);
             }

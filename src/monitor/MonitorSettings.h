@@ -19,14 +19,17 @@ namespace MonitorSettings {
 RecorderOptions recorderOptions(const UserDefaults& defaults);
 
 struct AlertChoice {
-    std::vector<AlertRule> rules; // the user's own, one per channel at most
+    std::vector<AlertRule> rules; // the user's own (the settings keep one per channel)
     QStringList off;              // channels without any alert
+    // Whether channels without a rule of the user's get the default of their kind (always, for
+    // the settings; `tarvik-cli monitor --alert` turns it off).
+    bool defaults = true;
 };
 AlertChoice alertChoice(const UserDefaults& defaults);
 bool saveAlertChoice(UserDefaults& defaults, const AlertChoice& choice);
 
-// The rules in force for `channels`: the user's rule of a channel, else none when the user turned
-// its alert off, else the default of its kind.
+// The rules in force for `channels`: the user's rules of a channel, else none when the user turned
+// its alert off or the choice takes no defaults, else the default of its kind.
 std::vector<AlertRule> rulesFor(const AlertChoice& choice, const std::vector<Channel>& channels);
 
 } // namespace MonitorSettings

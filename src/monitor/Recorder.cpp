@@ -50,6 +50,8 @@ void Recorder::start() {
         loadMemoryFromStore();
     }
     m_timer.start();
+    // The first sample as soon as the event loop runs; the timer takes the rest.
+    QTimer::singleShot(0, this, [this] { sampleNow(); });
 }
 
 void Recorder::stop() {

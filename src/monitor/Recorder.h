@@ -39,6 +39,7 @@ public:
              std::shared_ptr<HistoryDatabase> database = nullptr, QObject* parent = nullptr);
     ~Recorder() override;
 
+    // Samples once the event loop runs, then every interval.
     void start();
     void stop();
     bool isRunning() const { return m_timer.isActive(); }

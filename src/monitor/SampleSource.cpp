@@ -7,17 +7,6 @@
 
 namespace tarvik {
 
-namespace {
-
-// "FNum" answers at most this many fans with keys that can be formed ("F0Ac" to "F9Ac").
-constexpr int kMostFans = 10;
-
-} // namespace
-
-QString fanChannelName(int id) {
-    return QStringLiteral("Fan%1").arg(id, 2, 10, QLatin1Char('0'));
-}
-
 PlatformSampleSource::PlatformSampleSource(const Services& services)
     : m_ticks(services.processorTicks)
     , m_memory(services.memoryInfo)
@@ -43,15 +32,8 @@ std::vector<ChannelValue> PlatformSampleSource::read() {
                 values.push_back({Channel{QString(sensor.name), ChannelKind::temperature}, SMCKit::decodeSP78(*bytes)});
             }
         }
-        if (const auto count = readDriverKey(*m_driver, fourCharCode("FNum"), 1)) {
-            const int fans = std::min(SMCKit::decodeUI8(*count), kMostFans);
-            for (int id = 0; id < fans; ++id) {
-                const auto code = SMCKit::fanKey(id, u"Ac");
-                const auto bytes = code ? readDriverKey(*m_driver, *code, 4) : std::nullopt;
-                if (const auto rpm = bytes ? SMCKit::decodeFLT(*bytes) : std::nullopt) {
-                    values.push_back({Channel{fanChannelName(id), ChannelKind::fan}, double(*rpm)});
-                }
-            }
+        for (const DriverFanSpeed& fan : readDriverFanSpeeds(*m_driver)) {
+            values.push_back({Channel{SMCKit::fanName(fan.id), ChannelKind::fan}, double(fan.rpm)});
         }
     }
     if (m_ticks) {

@@ -42,7 +42,4 @@ private:
     std::optional<std::vector<CpuTicks>> m_previousTicks;
 };
 
-// The fan row name of SMC fan `id`: "Fan00", "Fan01", ...
-QString fanChannelName(int id);
-
 } // namespace tarvik

@@ -140,6 +140,10 @@ SMCExpected<std::vector<TemperatureSensor>> SMCKit::temperatureSensors() {
     return present;
 }
 
+QString SMCKit::fanName(int id) {
+    return QString::asprintf("Fan%02d", id);
+}
+
 std::optional<FourCharCode> SMCKit::fanKey(int id, QStringView suffix) {
     return packFourCharCode(QStringLiteral("F%1%2").arg(id).arg(suffix));
 }
@@ -184,7 +188,7 @@ SMCExpected<std::vector<Fan>> SMCKit::allFans() {
         if (!maxSpeed) {
             return maxSpeed.error();
         }
-        fans.push_back(Fan{id, QString::asprintf("Fan%02d", id), *minSpeed, *maxSpeed});
+        fans.push_back(Fan{id, fanName(id), *minSpeed, *maxSpeed});
     }
     return fans;
 }

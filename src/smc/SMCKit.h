@@ -49,6 +49,8 @@ public:
     // Every fan the SMC counts ("FNum"), with its minimum and maximum speed.
     static SMCExpected<std::vector<Fan>> allFans();
 
+    // The name of fan `id` in the pages' tables and the sensor history: "Fan00", "Fan01", ...
+    static QString fanName(int id);
     // "F<id><suffix>" packed; nothing for ids outside 0...9 (the text would not be four characters).
     static std::optional<FourCharCode> fanKey(int id, QStringView suffix);
 

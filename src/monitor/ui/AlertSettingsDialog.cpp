@@ -84,8 +84,9 @@ AlertSettingsDialog::AlertSettingsDialog(SensorMonitor& monitor, QWidget* parent
         threshold->setDecimals(range.decimals);
         threshold->setSingleStep(range.step);
         threshold->setSuffix(range.suffix);
-        const double suggested =
-            channel.kind == ChannelKind::temperature ? 90 : channel.kind == ChannelKind::fan ? 300 : 0.9;
+        // A channel without a rule offers its kind's default, or a first guess where the kind has none.
+        const auto fallback = defaultRule(channel);
+        const double suggested = fallback ? fallback->threshold : channel.kind == ChannelKind::fan ? 300 : 0.9;
         threshold->setValue(rule != inForce.end() ? rule->threshold : suggested);
         m_table->setCellWidget(row, thresholdColumn, threshold);
     }

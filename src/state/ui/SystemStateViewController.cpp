@@ -26,6 +26,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <vector>
+
 namespace tarvik {
 
 namespace {
@@ -145,39 +147,32 @@ QWidget* SystemStateViewController::makeTabBar() {
     auto* row = new QHBoxLayout(m_tabBar);
     row->setContentsMargins(panel::kMargin, 0, panel::kMargin, 0);
     row->setSpacing(8);
-    const std::pair<QPushButton**, QString> tabs[] = {
-        {&allStateBtn, QCoreApplication::translate("State", "总览")},
-        {&cpuStateBtn, QStringLiteral("CPU")},
-        {&gpuStateBtn, QCoreApplication::translate("State", "显卡")},
-        {&hddStateBtn, QCoreApplication::translate("State", "硬盘")},
-        {&memStateBtn, QCoreApplication::translate("State", "内存")},
-        {&smcStateBtn, QCoreApplication::translate("State", "风扇")},
+    struct Tab {
+        QPushButton** field;
+        QString title;
+        const char* name;
     };
-    const QString names[] = {QStringLiteral("allStateBtn"), QStringLiteral("cpuStateBtn"),
-                             QStringLiteral("gpuStateBtn"), QStringLiteral("hddStateBtn"),
-                             QStringLiteral("memStateBtn"), QStringLiteral("smcStateBtn")};
-    int index = 0;
-    for (const auto& [field, title] : tabs) {
-        auto* button = new QPushButton(title, m_tabBar);
-        button->setObjectName(names[index++]);
+    std::vector<Tab> tabs = {
+        {&allStateBtn, QCoreApplication::translate("State", "总览"), "allStateBtn"},
+        {&cpuStateBtn, QStringLiteral("CPU"), "cpuStateBtn"},
+        {&gpuStateBtn, QCoreApplication::translate("State", "显卡"), "gpuStateBtn"},
+        {&hddStateBtn, QCoreApplication::translate("State", "硬盘"), "hddStateBtn"},
+        {&memStateBtn, QCoreApplication::translate("State", "内存"), "memStateBtn"},
+        {&smcStateBtn, QCoreApplication::translate("State", "风扇"), "smcStateBtn"},
+    };
+    if (m_services.monitor != nullptr) {
+        tabs.push_back({&historyStateBtn, QCoreApplication::translate("State", "历史"), "historyStateBtn"});
+    }
+    for (const Tab& tab : tabs) {
+        auto* button = new QPushButton(tab.title, m_tabBar);
+        button->setObjectName(QLatin1String(tab.name));
         button->setFlat(true);
         button->setFont(systemFont(14));
         button->setFixedSize(kTabWidth, kTabBarHeight - 14);
         button->setCursor(Qt::PointingHandCursor);
         button->setFocusPolicy(Qt::NoFocus);
         row->addWidget(button);
-        *field = button;
-    }
-    if (m_services.monitor != nullptr) {
-        historyStateBtn = new QPushButton(QCoreApplication::translate("State", "历史"), m_tabBar);
-        historyStateBtn->setObjectName(QStringLiteral("historyStateBtn"));
-        historyStateBtn->setFlat(true);
-        historyStateBtn->setFont(systemFont(14));
-        historyStateBtn->setFixedSize(kTabWidth, kTabBarHeight - 14);
-        historyStateBtn->setCursor(Qt::PointingHandCursor);
-        historyStateBtn->setFocusPolicy(Qt::NoFocus);
-        row->addWidget(historyStateBtn);
-        connect(historyStateBtn, &QPushButton::clicked, this, &SystemStateViewController::historyStateBtnClick);
+        *tab.field = button;
     }
     row->addStretch(1);
     connect(allStateBtn, &QPushButton::clicked, this, &SystemStateViewController::allStateBtnClick);
@@ -186,6 +181,9 @@ QWidget* SystemStateViewController::makeTabBar() {
     connect(hddStateBtn, &QPushButton::clicked, this, &SystemStateViewController::hddStateBtnClick);
     connect(memStateBtn, &QPushButton::clicked, this, &SystemStateViewController::memStateBtnClick);
     connect(smcStateBtn, &QPushButton::clicked, this, &SystemStateViewController::smcStateBtnClick);
+    if (historyStateBtn != nullptr) {
+        connect(historyStateBtn, &QPushButton::clicked, this, &SystemStateViewController::historyStateBtnClick);
+    }
 
     lineView = new QWidget(m_tabBar);
     lineView->setObjectName(QStringLiteral("lineView"));
