@@ -2,8 +2,7 @@
 
 #include "util/Logging.h"
 
-#include <QDataStream>
-#include <QIODevice>
+#include <QtEndian>
 
 #include <sqlite3.h>
 
@@ -12,6 +11,8 @@ namespace tarvik {
 namespace {
 
 constexpr const char* kComponent = "monitor";
+// A sample's row holds (channel id, value) pairs: a little-endian 16-bit id and 32-bit float.
+constexpr int kPairBytes = 6;
 
 const std::vector<HistoryDatabase::Migration>& migrations() {
     static const std::vector<HistoryDatabase::Migration> list{
@@ -101,17 +102,17 @@ bool MonitorStore::flush(QString* error) {
         if (!ok) {
             break;
         }
-        QByteArray packed;
-        QDataStream stream(&packed, QIODevice::WriteOnly);
-        stream.setByteOrder(QDataStream::LittleEndian);
-        stream.setFloatingPointPrecision(QDataStream::SinglePrecision);
+        QByteArray packed(qsizetype(sample.values.size()) * kPairBytes, Qt::Uninitialized);
+        uchar* pair = reinterpret_cast<uchar*>(packed.data());
         for (const ChannelValue& entry : sample.values) {
             const auto id = channelId(entry.channel, &problem);
             if (!id) {
                 ok = false;
                 break;
             }
-            stream << quint16(*id) << float(entry.value);
+            qToLittleEndian<quint16>(quint16(*id), pair);
+            qToLittleEndian<float>(float(entry.value), pair + 2);
+            pair += kPairBytes;
         }
         if (!ok) {
             break;
@@ -171,18 +172,13 @@ std::vector<MonitorSample> MonitorStore::samples(qint64 fromMs, qint64 toMs) con
     while (select.ok() && sqlite3_step(select.get()) == SQLITE_ROW) {
         MonitorSample sample;
         sample.timeMs = sqlite3_column_int64(select.get(), 0);
-        const QByteArray packed(static_cast<const char*>(sqlite3_column_blob(select.get(), 1)),
-                                sqlite3_column_bytes(select.get(), 1));
-        QDataStream stream(packed);
-        stream.setByteOrder(QDataStream::LittleEndian);
-        stream.setFloatingPointPrecision(QDataStream::SinglePrecision);
-        while (!stream.atEnd()) {
-            quint16 id = 0;
-            float value = 0;
-            stream >> id >> value;
-            if (stream.status() != QDataStream::Ok) {
-                break; // a torn pair ends the row; the pairs before it stand
-            }
+        const auto* packed = static_cast<const uchar*>(sqlite3_column_blob(select.get(), 1));
+        const int size = sqlite3_column_bytes(select.get(), 1);
+        sample.values.reserve(size_t(size / kPairBytes));
+        // Whole pairs only: a torn pair at the end is left out, the pairs before it stand.
+        for (int at = 0; packed != nullptr && at + kPairBytes <= size; at += kPairBytes) {
+            const quint16 id = qFromLittleEndian<quint16>(packed + at);
+            const float value = qFromLittleEndian<float>(packed + at + 2);
             const auto channel = channels.constFind(id);
             if (channel != channels.constEnd()) {
                 sample.values.push_back(ChannelValue{*channel, value});

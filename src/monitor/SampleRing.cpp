@@ -81,8 +81,10 @@ int SampleRing::columnFor(const Channel& channel) {
 }
 
 void SampleRing::append(const MonitorSample& sample) {
+    std::vector<int> columns;
+    columns.reserve(sample.values.size());
     for (const ChannelValue& entry : sample.values) {
-        columnFor(entry.channel);
+        columns.push_back(columnFor(entry.channel));
     }
     const size_t width = m_channels.size();
     int target = 0;
@@ -105,8 +107,8 @@ void SampleRing::append(const MonitorSample& sample) {
     m_times[static_cast<size_t>(target)] = sample.timeMs;
     float* row = m_values.data() + static_cast<size_t>(target) * width;
     std::fill_n(row, width, kAbsent);
-    for (const ChannelValue& entry : sample.values) {
-        row[m_columns.value(entry.channel.name)] = static_cast<float>(entry.value);
+    for (size_t i = 0; i < columns.size(); ++i) {
+        row[columns[i]] = static_cast<float>(sample.values[i].value);
     }
 }
 
